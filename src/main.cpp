@@ -1,0 +1,38 @@
+#include "platform/Clock.h"
+#include "platform/CommandLauncher.h"
+#include "platform/LocaleInfo.h"
+#include "platform/LocalSingleInstance.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SettingsStore.h"
+#include "shell/Startup.h"
+#include "store/ScheduleConnection.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // Without a screen the bells must ring all the same: run on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lakri"));
+    QApplication::setQuitOnLastWindowClosed(false); // the clock may be hidden in the tray
+
+    ProgramFolder folder(QApplication::applicationDirPath());
+    SettingsStore settings(SettingsStore::defaultFilePath());
+    ScheduleConnection connection;
+    SystemClock clock;
+    SystemLocaleInfo locale;
+    ProcessLauncher launcher;
+    QtMessageBoxes boxes;
+    Services services{folder, settings, connection, clock, locale, launcher, boxes};
+
+    LocalSingleInstance instance(LocalSingleInstance::defaultRuntimeDir());
+    Startup startup(services, instance);
+    if (!startup.run())
+        return 0;
+    return QApplication::exec();
+}

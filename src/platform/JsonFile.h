@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// A small JSON object kept in one file. Reads never fail: a missing or
+// unparsable file reads as an empty object. Writes replace the file
+// atomically (new file, then rename), so a crash never leaves half a file.
+namespace JsonFile {
+QJsonObject read(const QString& path);
+bool write(const QString& path, const QJsonObject& object);
+} // namespace JsonFile

@@ -1,0 +1,49 @@
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void MessageBoxes::errorBox(int number, const QString& description)
+{
+    show({BoxIcon::Exclamation, BoxButtons::Ok, {}, QString::number(number) + QStringLiteral(" - ") + description});
+}
+
+bool MessageBoxes::confirm(const QString& question)
+{
+    return show({BoxIcon::Question, BoxButtons::YesNo, QStringLiteral("Confirm"), question}) == BoxAnswer::Yes;
+}
+
+void MessageBoxes::information(const QString& text, const QString& title)
+{
+    show({BoxIcon::Information, BoxButtons::Ok, title, text});
+}
+
+namespace {
+QMessageBox::Icon qtIcon(BoxIcon icon)
+{
+    switch (icon) {
+    case BoxIcon::Information:
+        return QMessageBox::Information;
+    case BoxIcon::Exclamation:
+        return QMessageBox::Warning;
+    case BoxIcon::Stop:
+        return QMessageBox::Critical;
+    case BoxIcon::Question:
+        return QMessageBox::Question;
+    case BoxIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+BoxAnswer QtMessageBoxes::show(const BoxRequest& request)
+{
+    const auto buttons =
+        request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::StandardButtons(QMessageBox::Ok);
+    QMessageBox box(qtIcon(request.icon), titleOf(request), request.text, buttons, QApplication::activeWindow());
+    const int answer = box.exec();
+    if (request.buttons == BoxButtons::Ok)
+        return BoxAnswer::Ok;
+    return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+enum class BoxIcon { None, Information, Exclamation, Stop, Question };
+enum class BoxButtons { Ok, YesNo };
+enum class BoxAnswer { Ok, Yes, No };
+
+struct BoxRequest
+{
+    BoxIcon icon = BoxIcon::None;
+    BoxButtons buttons = BoxButtons::Ok;
+    QString title; // empty: the program title
+    QString text;
+};
+
+// Every message box of the program goes through here, so a test can answer
+// in advance instead of hanging on a modal box.
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+
+    // Shows the box and waits for the user's answer.
+    virtual BoxAnswer show(const BoxRequest& request) = 0;
+
+    // The title of boxes that have none of their own.
+    void setProgramTitle(const QString& title) { m_programTitle = title; }
+    QString programTitle() const { return m_programTitle; }
+
+    // The error box: number " - " description, exclamation icon, one OK button.
+    void errorBox(int number, const QString& description);
+    // Yes/No question titled "Confirm"; true on Yes.
+    bool confirm(const QString& question);
+    // A problem with what the user typed.
+    void information(const QString& text, const QString& title = QStringLiteral("Informasi"));
+
+protected:
+    QString titleOf(const BoxRequest& request) const
+    {
+        return request.title.isEmpty() ? m_programTitle : request.title;
+    }
+
+private:
+    QString m_programTitle = QStringLiteral("Lakri");
+};
+
+// Real, modal QMessageBox dialogs.
+class QtMessageBoxes final : public MessageBoxes
+{
+public:
+    BoxAnswer show(const BoxRequest& request) override;
+};

@@ -1,0 +1,32 @@
+#include "ProgramFolder.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+ProgramFolder::ProgramFolder(QString dir) : m_dir(QDir::cleanPath(std::move(dir))) {}
+
+QString ProgramFolder::resolve(const QString& relative) const
+{
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]+"));
+    QString current = m_dir;
+    for (const QString& part : relative.split(separators, Qt::SkipEmptyParts)) {
+        QString match = part;
+        const QDir dir(current);
+        if (!dir.exists(part)) {
+            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries) {
+                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                    match = entry;
+                    break;
+                }
+            }
+        }
+        current += QLatin1Char('/') + match;
+    }
+    return current;
+}
+
+QString ProgramFolder::databasePath() const
+{
+    return resolve(QStringLiteral("\\Lakri.db3"));
+}

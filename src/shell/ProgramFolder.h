@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The folder the program runs from, holding the schedule file, skins, sounds
+// and backups. Stored paths are written Windows-style ("\Skins\aqua.ico") and
+// name folders in any letter case; they are resolved here.
+class ProgramFolder
+{
+public:
+    explicit ProgramFolder(QString dir);
+
+    QString path() const { return m_dir; }
+    // "\Skins\aqua.ico" -> <folder>/Skins/aqua.ico, each part matched without
+    // regard to case against what exists; parts that do not exist are kept as written.
+    QString resolve(const QString& relative) const;
+    QString databasePath() const;
+
+private:
+    QString m_dir;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+class Clock;
+class CommandLauncher;
+class LocaleInfo;
+class MessageBoxes;
+class ProgramFolder;
+class ScheduleConnection;
+class SettingsStore;
+
+// What the windows are given instead of reaching for globals: the program's
+// folder, its settings and connection, and the platform facilities (real ones
+// in the program, fakes in tests).
+struct Services
+{
+    ProgramFolder& folder;
+    SettingsStore& settings;
+    ScheduleConnection& connection;
+    Clock& clock;
+    LocaleInfo& locale;
+    CommandLauncher& launcher;
+    MessageBoxes& boxes;
+};

@@ -1,0 +1,62 @@
+#include "Startup.h"
+
+#include "MessageBoxes.h"
+#include "ProgramFolder.h"
+#include "clock/ClockWindow.h"
+#include "platform/SingleInstance.h"
+#include "store/DatabaseError.h"
+#include "store/ScheduleConnection.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+Startup::Startup(Services& services, SingleInstance& instance) : m_services(services), m_instance(instance) {}
+
+Startup::~Startup() = default;
+
+QString Startup::databaseMissingText(const QString& path)
+{
+    return QStringLiteral("Database '") + path + QStringLiteral("' tidak ada");
+}
+
+bool Startup::run()
+{
+    if (!m_instance.becomePrimary() && activatePreviousInstance())
+        return false;
+
+    const QString path = m_services.folder.databasePath();
+    if (!QFileInfo::exists(path)) { // a folder of that name counts as present; opening it fails below
+        m_services.boxes.show({BoxIcon::Stop, BoxButtons::Ok, {}, databaseMissingText(path)});
+        exitRoutine(false);
+        return false;
+    }
+    try {
+        m_services.connection.open(path);
+    } catch (const DatabaseError& error) {
+        m_services.boxes.errorBox(error.number(), error.description());
+        return false;
+    }
+
+    m_clock = std::make_unique<ClockWindow>(m_services);
+    QObject::connect(&m_instance, &SingleInstance::activationRequested, m_clock.get(), &ClockWindow::bringToFront);
+    m_clock->show();
+    return true;
+}
+
+bool Startup::activatePreviousInstance()
+{
+    // Boxes of an instance that could not reach the running one say so in their title.
+    if (m_instance.activatePrimary())
+        return true;
+    m_services.boxes.setProgramTitle(QStringLiteral("Aplikasi ini akan ditutup!"));
+    return false;
+}
+
+void Startup::exitRoutine(bool force)
+{
+    Q_UNUSED(force); // files are closed by their owners; nothing else is held open
+    m_services.connection.release();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        (*it)->close();
+}

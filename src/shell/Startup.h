@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Services.h"
+
+#include <QString>
+
+#include <memory>
+
+class ClockWindow;
+class SingleInstance;
+
+// The program's start: one instance per user, the schedule file opened,
+// the clock window shown.
+class Startup
+{
+public:
+    Startup(Services& services, SingleInstance& instance);
+    ~Startup();
+
+    // True when the clock window is up and the event loop should run; false
+    // when the program is to end (another instance runs, or the schedule file
+    // is missing or unusable, which has then been reported).
+    bool run();
+
+    ClockWindow* clockWindow() const { return m_clock.get(); }
+
+    static QString databaseMissingText(const QString& path);
+
+private:
+    bool activatePreviousInstance();
+    void exitRoutine(bool force);
+
+    Services& m_services;
+    SingleInstance& m_instance;
+    std::unique_ptr<ClockWindow> m_clock;
+};

@@ -1,0 +1,103 @@
+#include "Database.h"
+
+#include "DatabaseError.h"
+
+#include <sqlite3.h>
+
+namespace {
+struct StatementDeleter
+{
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+} // namespace
+
+Database::Database(sqlite3* handle) : m_handle(handle) {}
+
+Database::~Database()
+{
+    sqlite3_close_v2(m_handle);
+}
+
+std::unique_ptr<Database> Database::openExisting(const QString& path)
+{
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(handle);
+        throw DatabaseError(rc, message);
+    }
+    std::unique_ptr<Database> database(new Database(handle));
+    // SQLite opens lazily: read the table once so a foreign or empty file is
+    // refused here, before anything runs on it.
+    database->query(QStringLiteral("SELECT * FROM Data LIMIT 0"));
+    return database;
+}
+
+void Database::fail() const
+{
+    throw DatabaseError(sqlite3_errcode(m_handle), QString::fromUtf8(sqlite3_errmsg(m_handle)));
+}
+
+namespace {
+Statement prepare(sqlite3* handle, const QString& sql, const QVariantList& values)
+{
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
+        return nullptr;
+    Statement statement(raw);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values.at(i);
+        int rc;
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(raw, i + 1, value.toLongLong());
+        } else {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text(raw, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            return nullptr;
+    }
+    return statement;
+}
+} // namespace
+
+QueryResult Database::query(const QString& sql, const QVariantList& values)
+{
+    Statement statement = prepare(m_handle, sql, values);
+    if (!statement)
+        fail();
+    QStringList columns;
+    const int columnCount = sqlite3_column_count(statement.get());
+    for (int i = 0; i < columnCount; ++i)
+        columns << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+    QVector<QStringList> rows;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        QStringList row;
+        row.reserve(columnCount);
+        for (int i = 0; i < columnCount; ++i)
+            row << columnText(statement.get(), i);
+        rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        fail();
+    return QueryResult(std::move(columns), std::move(rows));
+}
+
+void Database::execute(const QString& sql, const QVariantList& values)
+{
+    Statement statement = prepare(m_handle, sql, values);
+    if (!statement)
+        fail();
+    if (sqlite3_step(statement.get()) != SQLITE_DONE)
+        fail();
+}

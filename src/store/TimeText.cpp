@@ -1,0 +1,16 @@
+#include "TimeText.h"
+
+namespace TimeText {
+
+QString from(int hour, int minute, int second)
+{
+    const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return two(hour) + QLatin1Char(':') + two(minute) + QLatin1Char(':') + two(second);
+}
+
+QString from(const QTime& time)
+{
+    return from(time.hour(), time.minute(), time.second());
+}
+
+} // namespace TimeText

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+// The schedule's time text: "HH:MM:SS", always eight characters, so that
+// comparing two as text orders them by time of day.
+namespace TimeText {
+QString from(int hour, int minute, int second);
+QString from(const QTime& time);
+} // namespace TimeText

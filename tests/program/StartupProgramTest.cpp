@@ -1,0 +1,124 @@
+// Whole-program checks of start-up: the built binary, run from a copy of
+// its program folder with its own home.
+#include "support/ProgramRun.h"
+#include "support/Xvfb.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+// Waits until the running program answers for its single-instance socket,
+// shown by a second start ending at once.
+bool waitUntilSettled(QProcess& process, int ms = 1500)
+{
+    return !process.waitForFinished(ms);
+}
+
+class StartupProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!xvfb.isRunning())
+            GTEST_SKIP() << "Xvfb is not installed";
+    }
+    Xvfb xvfb;
+};
+
+// A start that cannot open its schedule shows one box titled "Lakri", shows
+// no clock, ends when the box is answered, and leaves the folder as it was.
+void expectBoxThenEnd(const Xvfb& xvfb, ProgramRun& run, QProcess& process)
+{
+    const QString box = xvfb.waitForWindow(process.processId(), QStringLiteral("^Lakri$"));
+    ASSERT_FALSE(box.isEmpty()) << "no message box appeared";
+    EXPECT_EQ(xvfb.visibleWindows(process.processId(), QStringLiteral(".*")).size(), 1) << "only the box shows";
+    xvfb.xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
+    ASSERT_TRUE(process.waitForFinished(5000)) << "the program did not end after the box";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(QFile::exists(run.settingsPath())) << "nothing is written";
+}
+
+TEST_F(StartupProgramTest, MissingScheduleShowsTheBoxAndEndsWithoutCreatingIt)
+{
+    ProgramRun run(false);
+    QProcess& process = run.start(xvfb.display());
+    expectBoxThenEnd(xvfb, run, process);
+    EXPECT_FALSE(QFile::exists(run.databasePath()));
+}
+
+TEST_F(StartupProgramTest, FolderOrForeignFileInPlaceOfTheScheduleIsReportedAndLeftAlone)
+{
+    for (const QByteArray& content : {QByteArray("folder"), QByteArray(), QByteArray("bukan database\n")}) {
+        ProgramRun run(false);
+        const bool folder = content == "folder";
+        if (folder) {
+            QDir().mkpath(run.databasePath());
+        } else {
+            QFile file(run.databasePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QProcess& process = run.start(xvfb.display());
+        expectBoxThenEnd(xvfb, run, process);
+        if (folder) {
+            EXPECT_TRUE(QFileInfo(run.databasePath()).isDir());
+        } else {
+            QFile file(run.databasePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), content);
+        }
+    }
+}
+
+TEST_F(StartupProgramTest, SecondStartBringsTheFirstClockBackAndEndsWithinASecond)
+{
+    ProgramRun run;
+    QProcess& first = run.start(xvfb.display());
+    const QString clock = xvfb.waitForWindow(first.processId(), QStringLiteral("^Lakri$"));
+    ASSERT_FALSE(clock.isEmpty());
+    xvfb.xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), clock});
+    ASSERT_TRUE(xvfb.visibleWindows(first.processId(), QStringLiteral("^Lakri$")).isEmpty());
+
+    QElapsedTimer timer;
+    timer.start();
+    QProcess& second = run.start(xvfb.display());
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(ProgramRun::isRunning(first));
+    EXPECT_FALSE(xvfb.waitForWindow(first.processId(), QStringLiteral("^Lakri$"), 3000).isEmpty())
+        << "the first clock did not come back";
+}
+
+TEST_F(StartupProgramTest, FiveSimultaneousStartsLeaveExactlyOneAndAKilledOneIsReplaced)
+{
+    ProgramRun run;
+    std::vector<QProcess*> starts;
+    for (int i = 0; i < 5; ++i)
+        starts.push_back(&run.start());
+    QThread::sleep(4);
+    int running = 0;
+    QProcess* survivor = nullptr;
+    for (QProcess* process : starts) {
+        if (ProgramRun::isRunning(*process)) {
+            ++running;
+            survivor = process;
+        }
+    }
+    ASSERT_EQ(running, 1);
+
+    ::kill(pid_t(survivor->processId()), SIGKILL);
+    survivor->waitForFinished(3000);
+    QProcess& after = run.start();
+    EXPECT_TRUE(waitUntilSettled(after)) << "a start after a crash must run";
+}
+
+} // namespace

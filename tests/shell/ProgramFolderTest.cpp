@@ -1,0 +1,27 @@
+#include "shell/ProgramFolder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(ProgramFolderTest, ResolvesWindowsStylePathsWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Skins"));
+    QFile(dir.filePath(QStringLiteral("Skins/aqua.ico"))).open(QIODevice::WriteOnly);
+    QFile(dir.filePath(QStringLiteral("Skins/DCClock.bmp"))).open(QIODevice::WriteOnly);
+    const ProgramFolder folder(dir.path());
+
+    struct Case
+    {
+        const char* stored;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"\\Skins\\aqua.ico", "Skins/aqua.ico"}, Case{"\\skins\\AQUA.ICO", "Skins/aqua.ico"},
+                          Case{"\\skins\\dcclock.bmp", "Skins/DCClock.bmp"}, Case{"/Skins/aqua.ico", "Skins/aqua.ico"},
+                          Case{"\\skins\\jadwal.ico", "Skins/jadwal.ico"}, Case{"\\Sound\\Pembuka.mp3", "Sound/Pembuka.mp3"}})
+        EXPECT_EQ(folder.resolve(QString::fromLatin1(c.stored)), dir.filePath(QString::fromLatin1(c.expected))) << c.stored;
+
+    EXPECT_EQ(folder.databasePath(), dir.filePath(QStringLiteral("Lakri.db3")));
+}

@@ -1,0 +1,75 @@
+#include "shell/SettingsKeys.h"
+#include "shell/SettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Lakri/settings.json"));
+    SettingsStore store{path};
+};
+
+TEST_F(SettingsStoreTest, KeysMatchWithoutRegardToCaseAndStayOneEntry)
+{
+    store.write(QStringLiteral("TopMost"), QStringLiteral("Y"));
+    EXPECT_EQ(store.read(QStringLiteral("Topmost")), "Y");
+    store.write(QStringLiteral("TOPMOST"), QStringLiteral("N"));
+    EXPECT_EQ(store.read(QStringLiteral("TopMost")), "N");
+    EXPECT_EQ(store.read(QStringLiteral("topmost")), "N");
+}
+
+TEST_F(SettingsStoreTest, ValuesComeBackExactlyAsWritten)
+{
+    const QStringList values = {QStringLiteral(""), QStringLiteral("  13:30 "), QStringLiteral("7,5"),
+                                QStringLiteral("true"), QStringLiteral("@Variant(x)"), QStringLiteral("a=b;c\nd"),
+                                QStringLiteral("Ünïcödé"), QString(5000, QLatin1Char('x'))};
+    for (const QString& value : values) {
+        store.write(SettingsKeys::ShutD, value);
+        EXPECT_EQ(store.read(SettingsKeys::ShutD), value);
+    }
+}
+
+TEST_F(SettingsStoreTest, AbsentKeysAndAMissingOrDamagedFileReadEmpty)
+{
+    EXPECT_EQ(store.read(SettingsKeys::Skins), "");
+    EXPECT_FALSE(QFile::exists(path)) << "reading writes nothing";
+
+    store.write(SettingsKeys::Repeat, QStringLiteral("Y"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{ not json");
+    file.close();
+    EXPECT_EQ(store.read(SettingsKeys::Repeat), "");
+    store.write(SettingsKeys::Repeat, QStringLiteral("N"));
+    EXPECT_EQ(store.read(SettingsKeys::Repeat), "N");
+}
+
+TEST_F(SettingsStoreTest, EveryReadSeesWritesFromAnotherStoreObject)
+{
+    SettingsStore other(path);
+    other.write(SettingsKeys::X, QStringLiteral("1200"));
+    EXPECT_EQ(store.read(SettingsKeys::X), "1200");
+    other.write(SettingsKeys::X, QStringLiteral("1500"));
+    EXPECT_EQ(store.read(SettingsKeys::X), "1500");
+}
+
+TEST(SettingsSwitchTest, OnlyAnExactCapitalYIsOn)
+{
+    EXPECT_TRUE(isSwitchOn(QStringLiteral("Y")));
+    for (const char* off : {"y", "N", "", "Yes", " Y"})
+        EXPECT_FALSE(isSwitchOn(QString::fromLatin1(off))) << off;
+}
+
+TEST(SettingsLocationTest, LivesUnderTheXdgConfigFolder)
+{
+    EXPECT_EQ(SettingsStore::defaultFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/Lakri/settings.json");
+}
+
+} // namespace

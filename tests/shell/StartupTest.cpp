@@ -1,0 +1,97 @@
+#include "clock/ClockWindow.h"
+#include "shell/Startup.h"
+#include "shell/Twips.h"
+#include "support/TestProgram.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TestProgram> program = std::make_unique<TestProgram>();
+    FakeSingleInstance instance;
+    bool start(Startup& startup) { return startup.run(); }
+};
+
+TEST_F(StartupTest, MissingScheduleIsReportedWithItsFullPathAndNothingIsWritten)
+{
+    program = std::make_unique<TestProgram>(false);
+    Startup startup(program->services, instance);
+    EXPECT_FALSE(startup.run());
+    ASSERT_EQ(program->boxes.shown().size(), 1);
+    const BoxRequest& box = program->boxes.shown().first();
+    EXPECT_EQ(box.text, "Database '" + program->dir() + "/Lakri.db3' tidak ada");
+    EXPECT_EQ(box.icon, BoxIcon::Stop);
+    EXPECT_EQ(box.buttons, BoxButtons::Ok);
+    EXPECT_EQ(box.title, "Lakri");
+    EXPECT_EQ(startup.clockWindow(), nullptr);
+    EXPECT_FALSE(QFile::exists(program->databasePath()));
+    EXPECT_FALSE(QFile::exists(program->settings.filePath()));
+}
+
+TEST_F(StartupTest, UnusableScheduleShowsTheErrorBoxAndEnds)
+{
+    program = std::make_unique<TestProgram>(false);
+    QDir().mkpath(program->databasePath()); // a folder named like the schedule file
+    Startup startup(program->services, instance);
+    EXPECT_FALSE(startup.run());
+    ASSERT_EQ(program->boxes.shown().size(), 1);
+    const BoxRequest& box = program->boxes.shown().first();
+    EXPECT_EQ(box.icon, BoxIcon::Exclamation);
+    EXPECT_EQ(box.title, "Lakri");
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("14 - "))) << box.text.toStdString();
+    EXPECT_EQ(startup.clockWindow(), nullptr);
+    EXPECT_FALSE(program->connection.isOpen());
+}
+
+TEST_F(StartupTest, SecondInstanceRaisesTheFirstAndEndsBeforeOpeningAnything)
+{
+    instance.primary = false;
+    Startup startup(program->services, instance);
+    EXPECT_FALSE(startup.run());
+    EXPECT_EQ(instance.activationsSent, 1);
+    EXPECT_TRUE(program->boxes.shown().isEmpty());
+    EXPECT_FALSE(program->connection.isOpen());
+    EXPECT_EQ(startup.clockWindow(), nullptr);
+}
+
+TEST_F(StartupTest, UnreachableFirstInstanceLetsThisOneRunUnderTheClosingTitle)
+{
+    instance.primary = false;
+    instance.primaryAnswers = false;
+    Startup startup(program->services, instance);
+    EXPECT_TRUE(startup.run());
+    EXPECT_EQ(program->boxes.programTitle(), "Aplikasi ini akan ditutup!");
+}
+
+TEST_F(StartupTest, OpensTheScheduleAndShowsTheClockAtItsDesignPlace)
+{
+    Startup startup(program->services, instance);
+    ASSERT_TRUE(startup.run());
+    EXPECT_TRUE(program->connection.isOpen());
+    ClockWindow* clock = startup.clockWindow();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(clock->isVisible());
+    EXPECT_EQ(clock->objectName(), "frmMain");
+    EXPECT_TRUE(clock->windowFlags().testFlag(Qt::FramelessWindowHint));
+    const Twips twips = Twips::forScreen(clock->screen());
+    EXPECT_EQ(clock->pos(), twips.toPixels(ClockWindow::kDesignLeft, ClockWindow::kDesignTop));
+    EXPECT_EQ(clock->size(), twips.sizeToPixels(ClockWindow::kDesignWidth, ClockWindow::kDesignHeight));
+    EXPECT_TRUE(program->boxes.shown().isEmpty());
+}
+
+TEST_F(StartupTest, ALaterStartBringsTheHiddenClockBack)
+{
+    Startup startup(program->services, instance);
+    ASSERT_TRUE(startup.run());
+    startup.clockWindow()->hide();
+    instance.requestActivation();
+    EXPECT_TRUE(startup.clockWindow()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/CommandLauncher.h"
+#include "platform/LocaleInfo.h"
+#include "platform/SingleInstance.h"
+#include "shell/MessageBoxes.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+// A clock that stands still until the test moves it.
+class FakeClock final : public Clock
+{
+public:
+    explicit FakeClock(QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(7, 0, 0))) : m_now(std::move(now)) {}
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& now) { m_now = now; }
+    void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
+
+private:
+    QDateTime m_now;
+};
+
+// Indonesian day names in title case, as the regional setting spells them.
+class FakeLocale final : public LocaleInfo
+{
+public:
+    QString longDayName(int dayOfWeek) const override;
+    QString dateText(const QDate& date) const override { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+    QString timeText(const QTime& time) const override { return time.toString(QStringLiteral("HH.mm.ss")); }
+};
+
+struct LaunchedCommand
+{
+    QString program;
+    QStringList arguments;
+};
+
+// Records what would have been started; starts nothing.
+class RecordingLauncher final : public CommandLauncher
+{
+public:
+    bool start(const QString& program, const QStringList& arguments) override
+    {
+        commands.append({program, arguments});
+        return true;
+    }
+    QList<LaunchedCommand> commands;
+};
+
+// Answers boxes from a queue (Ok / No when empty) and keeps every request.
+class ScriptedMessageBoxes final : public MessageBoxes
+{
+public:
+    BoxAnswer show(const BoxRequest& request) override
+    {
+        BoxRequest shown = request;
+        shown.title = titleOf(request);
+        shown_.append(shown);
+        if (onShow)
+            onShow(shown);
+        if (!answers.empty()) {
+            const BoxAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return request.buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
+    const QList<BoxRequest>& shown() const { return shown_; }
+
+    std::deque<BoxAnswer> answers;
+    std::function<void(const BoxRequest&)> onShow;
+
+private:
+    QList<BoxRequest> shown_;
+};
+
+// A single-instance guard whose answers the test chooses.
+class FakeSingleInstance final : public SingleInstance
+{
+public:
+    bool primary = true;
+    bool primaryAnswers = true;
+    int activationsSent = 0;
+    bool becomePrimary() override { return primary; }
+    bool activatePrimary() override
+    {
+        ++activationsSent;
+        return primaryAnswers;
+    }
+    void requestActivation() { emit activationRequested(); }
+};

@@ -1,0 +1,76 @@
+#include "ProgramRun.h"
+
+#include <QDir>
+#include <QFile>
+
+#ifndef LAKRI_PROGRAM_FOLDER
+#error "LAKRI_PROGRAM_FOLDER must name the built program folder"
+#endif
+
+namespace {
+void copyTree(const QString& from, const QString& to, bool withSchedule)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            copyTree(entry.filePath(), target, withSchedule);
+        } else if (withSchedule || entry.fileName() != QLatin1String("Lakri.db3")) {
+            QFile::copy(entry.filePath(), target);
+            QFile::setPermissions(target, entry.permissions() | QFile::WriteOwner);
+        }
+    }
+}
+} // namespace
+
+QString ProgramRun::builtProgramFolder()
+{
+    return QStringLiteral(LAKRI_PROGRAM_FOLDER);
+}
+
+ProgramRun::ProgramRun(bool withSchedule) : m_env(QProcessEnvironment::systemEnvironment())
+{
+    copyTree(builtProgramFolder(), m_dir.path(), withSchedule);
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString sub = m_home.filePath(QString::fromLatin1(name));
+        QDir().mkpath(sub);
+        QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env.insert(QString::fromLatin1(name), sub);
+    }
+    m_env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_home.filePath(QStringLiteral("etc-xdg")));
+    m_env.remove(QStringLiteral("DISPLAY"));
+    m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+}
+
+ProgramRun::~ProgramRun()
+{
+    for (auto& process : m_processes) {
+        if (isRunning(*process)) {
+            process->kill();
+            process->waitForFinished(3000);
+        }
+    }
+}
+
+QString ProgramRun::settingsPath() const
+{
+    return m_env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Lakri/settings.json");
+}
+
+QProcess& ProgramRun::start(const QString& display)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = m_env;
+    if (!display.isEmpty()) {
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(programPath(), {});
+    process->waitForStarted(5000);
+    m_processes.push_back(std::move(process));
+    return *m_processes.back();
+}

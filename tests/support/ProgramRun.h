@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// A copy of the built program folder in a temporary place, with its own
+// home and settings, from which the real binary is started.
+class ProgramRun
+{
+public:
+    // withSchedule: copy the shipped Lakri.db3 too.
+    explicit ProgramRun(bool withSchedule = true);
+    ~ProgramRun();
+
+    QString dir() const { return m_dir.path(); }
+    QString programPath() const { return m_dir.filePath(QStringLiteral("lakri")); }
+    QString databasePath() const { return m_dir.filePath(QStringLiteral("Lakri.db3")); }
+    QString settingsPath() const;
+    QProcessEnvironment& environment() { return m_env; }
+
+    // Starts one more instance of the program; it is killed when the run ends.
+    QProcess& start(const QString& display = {});
+    // Reaps the process first when it has ended, so the answer is current.
+    static bool isRunning(QProcess& process)
+    {
+        return process.state() != QProcess::NotRunning && !process.waitForFinished(0);
+    }
+
+    static QString builtProgramFolder();
+
+private:
+    QTemporaryDir m_dir;
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
