@@ -1,0 +1,15 @@
+#include "LocaleWarning.h"
+
+#include <QMessageBox>
+
+QString LocaleWarning::text(const QString& country)
+{
+    return QStringLiteral("Anda menggunakan Regional Setting ") + country + QStringLiteral("... ") +
+           QStringLiteral("\r\n") + QStringLiteral("Anda harus mengganti Regional Setting menjadi Indonesia");
+}
+
+void MessageBoxLocaleWarning::show(const QString& country)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vemtra"), text(country), QMessageBox::Ok);
+    box.exec();
+}
