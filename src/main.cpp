@@ -1,9 +1,12 @@
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
+#include "platform/GstSoundDevice.h"
 #include "platform/LocaleInfo.h"
 #include "platform/LocalSingleInstance.h"
 #include "shell/MessageBoxes.h"
+#include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
+#include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
 #include "store/ScheduleConnection.h"
@@ -28,9 +31,14 @@ int main(int argc, char** argv)
     SystemLocaleInfo locale;
     ProcessLauncher launcher;
     QtMessageBoxes boxes;
-    Services services{folder, settings, connection, clock, locale, launcher, boxes};
+    ProgramEnd end(connection);
 
     LocalSingleInstance instance(LocalSingleInstance::defaultRuntimeDir());
+    // Opened before the single-instance check would be wasted on a second start; it is
+    // cheap to create, and GStreamer starts no output until something plays.
+    GstSoundDevice sound(settings.read(SettingsKeys::SoundSink));
+    Services services{folder, settings, connection, clock, locale, launcher, boxes, sound, end};
+
     Startup startup(services, instance);
     if (!startup.run())
         return 0;

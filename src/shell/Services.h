@@ -4,9 +4,11 @@ class Clock;
 class CommandLauncher;
 class LocaleInfo;
 class MessageBoxes;
+class ProgramEnd;
 class ProgramFolder;
 class ScheduleConnection;
 class SettingsStore;
+class SoundDevice;
 
 // What the windows are given instead of reaching for globals: the program's
 // folder, its settings and connection, and the platform facilities (real ones
@@ -20,4 +22,6 @@ struct Services
     LocaleInfo& locale;
     CommandLauncher& launcher;
     MessageBoxes& boxes;
+    SoundDevice& sound;
+    ProgramEnd& end;
 };

@@ -4,6 +4,8 @@
 #include "platform/CommandLauncher.h"
 #include "platform/LocaleInfo.h"
 #include "platform/SingleInstance.h"
+#include "platform/SoundDevice.h"
+#include "shell/ProgramEnd.h"
 #include "shell/MessageBoxes.h"
 
 #include <QList>
@@ -93,4 +95,52 @@ public:
         return primaryAnswers;
     }
     void requestActivation() { emit activationRequested(); }
+};
+
+// A sound device that plays nothing and keeps a log; length and position
+// are set by the test.
+class RecordingSoundDevice final : public SoundDevice
+{
+public:
+    void play(const QString& path) override
+    {
+        plays << path;
+        openPath = path;
+        position = 0;
+    }
+    void stop() override
+    {
+        ++stops;
+        openPath.clear();
+    }
+    qint64 lengthMs(const QString& path) override
+    {
+        if (openPath.isEmpty())
+            openPath = path;
+        return length;
+    }
+    qint64 positionMs(const QString& path) override
+    {
+        if (openPath.isEmpty())
+            openPath = path;
+        return position;
+    }
+    // Lets the open sound run to its end.
+    void finish() { position = length; }
+
+    QStringList plays;
+    QString openPath;
+    int stops = 0;
+    qint64 length = 3000;
+    qint64 position = 0;
+};
+
+// Records the end instead of stopping the test's event loop.
+class RecordingProgramEnd final : public ProgramEnd
+{
+public:
+    using ProgramEnd::ProgramEnd;
+
+protected:
+    void stopEventLoop() override {}
 };

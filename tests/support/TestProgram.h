@@ -33,5 +33,7 @@ public:
     FakeLocale locale;
     RecordingLauncher launcher;
     ScriptedMessageBoxes boxes;
+    RecordingSoundDevice sound;
+    RecordingProgramEnd end{connection};
     Services services;
 };

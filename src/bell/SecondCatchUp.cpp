@@ -1,0 +1,28 @@
+#include "SecondCatchUp.h"
+
+namespace {
+QDateTime wholeSecond(const QDateTime& time)
+{
+    QDateTime second = time;
+    second.setTime(QTime(time.time().hour(), time.time().minute(), time.time().second()));
+    return second;
+}
+} // namespace
+
+QList<QDateTime> SecondCatchUp::secondsUpTo(const QDateTime& now)
+{
+    const QDateTime current = wholeSecond(now);
+    QList<QDateTime> seconds;
+    if (m_last.isValid()) {
+        const qint64 gap = m_last.secsTo(current);
+        if (gap == 0)
+            return seconds;
+        if (gap > 1 && gap <= kGraceSeconds) {
+            for (qint64 missed = 1; missed < gap; ++missed)
+                seconds.append(m_last.addSecs(missed));
+        }
+    }
+    seconds.append(current);
+    m_last = current;
+    return seconds;
+}

@@ -1,0 +1,170 @@
+#include "GstSoundDevice.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gst/gst.h>
+
+namespace {
+constexpr GstClockTime kSettleTimeout = GST_SECOND;
+constexpr guint kPlayFlagAudio = 1u << 1; // playbin's GST_PLAY_FLAG_AUDIO
+
+qint64 toMs(gint64 nanoseconds)
+{
+    return nanoseconds > 0 ? nanoseconds / GST_MSECOND : 0;
+}
+} // namespace
+
+void GstSoundDevice::initialise()
+{
+    static const bool done = [] {
+        gst_init(nullptr, nullptr);
+        GstRegistry* registry = gst_registry_get();
+        if (GstPluginFeature* feature = gst_registry_lookup_feature(registry, "mpg123audiodec")) {
+            gst_plugin_feature_set_rank(feature, GST_RANK_PRIMARY + 10);
+            gst_object_unref(feature);
+        }
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+GstSoundDevice::GstSoundDevice(const QString& sinkDescription)
+{
+    initialise();
+    m_playbin = gst_element_factory_make("playbin", nullptr);
+    if (!m_playbin)
+        return;
+    g_object_set(m_playbin, "flags", kPlayFlagAudio, nullptr);
+
+    GstElement* sink = nullptr;
+    if (!sinkDescription.isEmpty())
+        sink = gst_parse_bin_from_description(sinkDescription.toUtf8().constData(), TRUE, nullptr);
+    if (!sink)
+        sink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (!sink)
+        return;
+    // The probe sits on the output's own pad and reports each play's first buffer once.
+    if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+        gst_pad_add_probe(
+            pad, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer self) -> GstPadProbeReturn {
+                auto* device = static_cast<GstSoundDevice*>(self);
+                if (device->m_awaitingFirstBuffer.exchange(false) && device->m_audioStarted)
+                    device->m_audioStarted();
+                return GST_PAD_PROBE_OK;
+            },
+            this, nullptr);
+        gst_object_unref(pad);
+    }
+    g_object_set(m_playbin, "audio-sink", sink, nullptr);
+}
+
+GstSoundDevice::~GstSoundDevice()
+{
+    if (m_playbin) {
+        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        gst_object_unref(m_playbin);
+    }
+}
+
+void GstSoundDevice::setAudioStartedHook(std::function<void()> hook)
+{
+    m_audioStarted = std::move(hook);
+}
+
+void GstSoundDevice::play(const QString& path)
+{
+    open(path, true);
+}
+
+void GstSoundDevice::stop()
+{
+    close();
+}
+
+void GstSoundDevice::close()
+{
+    if (m_playbin) {
+        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        // Whatever the old sound still had to say no longer matters.
+        if (GstBus* bus = gst_element_get_bus(m_playbin)) {
+            gst_bus_set_flushing(bus, TRUE);
+            gst_bus_set_flushing(bus, FALSE);
+            gst_object_unref(bus);
+        }
+    }
+    m_open = false;
+    m_failed = false;
+    m_ended = false;
+}
+
+void GstSoundDevice::open(const QString& path, bool playing)
+{
+    close();
+    m_open = true;
+    const QFileInfo file(path);
+    if (!m_playbin || !file.isFile() || file.size() == 0) {
+        m_failed = true; // nothing to play: silent, length and position 0
+        return;
+    }
+    const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
+    g_object_set(m_playbin, "uri", uri.constData(), nullptr);
+    m_awaitingFirstBuffer = playing;
+    if (gst_element_set_state(m_playbin, playing ? GST_STATE_PLAYING : GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        m_failed = true;
+}
+
+void GstSoundDevice::readBus()
+{
+    if (!m_playbin || !m_open)
+        return;
+    GstBus* bus = gst_element_get_bus(m_playbin);
+    while (GstMessage* message =
+               gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
+            m_ended = true;
+        else
+            m_failed = true;
+        gst_message_unref(message);
+    }
+    gst_object_unref(bus);
+    if (m_failed)
+        gst_element_set_state(m_playbin, GST_STATE_NULL);
+}
+
+bool GstSoundDevice::settle()
+{
+    // A sound just opened is still being read; give it a moment to know its length.
+    const GstStateChangeReturn result = gst_element_get_state(m_playbin, nullptr, nullptr, kSettleTimeout);
+    readBus();
+    return result != GST_STATE_CHANGE_FAILURE && !m_failed;
+}
+
+qint64 GstSoundDevice::lengthMs(const QString& path)
+{
+    readBus();
+    if (!m_open)
+        open(path, false);
+    if (m_failed)
+        return 0;
+    gint64 duration = 0;
+    if (!gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration)) {
+        if (!settle() || !gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration))
+            return 0;
+    }
+    return toMs(duration);
+}
+
+qint64 GstSoundDevice::positionMs(const QString& path)
+{
+    const qint64 length = lengthMs(path);
+    if (m_failed || length == 0)
+        return 0;
+    if (m_ended)
+        return length; // some decoders stop a few milliseconds short of the stated length
+    gint64 position = 0;
+    if (!gst_element_query_position(m_playbin, GST_FORMAT_TIME, &position))
+        return 0;
+    return std::min(toMs(position), length);
+}

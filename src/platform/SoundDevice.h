@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The program's one sound device, shared by the scheduled bells, the manual
+// bells and the editor's preview: the last play wins and any stop silences
+// whatever plays. Nothing here reports failure: a file that cannot be played
+// stays silent and has length and position 0.
+class SoundDevice
+{
+public:
+    virtual ~SoundDevice() = default;
+
+    // Starts the file without waiting, replacing whatever is open.
+    virtual void play(const QString& path) = 0;
+    // Stops and closes whatever is open.
+    virtual void stop() = 0;
+    // Length and position in milliseconds of the open sound; when nothing is
+    // open, path is opened (not played) first. Once a sound has played to its
+    // end, position equals length.
+    virtual qint64 lengthMs(const QString& path) = 0;
+    virtual qint64 positionMs(const QString& path) = 0;
+};
