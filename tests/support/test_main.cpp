@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_DIRS", sandbox.filePath(QStringLiteral("etc-xdg")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Asia/Jakarta");
+    // GStreamer rebuilds its plugin cache whenever it cannot keep it; one
+    // writable cache shared by all test runs saves that at every start.
+    if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
+        qputenv("GST_REGISTRY", LAKRI_TEST_GST_REGISTRY);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lakri"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,68 @@
+#include "SoundFixtures.h"
+
+#include "platform/GstSoundDevice.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtMath>
+
+#include <gst/gst.h>
+
+namespace SoundFixtures {
+
+bool writeWav(const QString& path, int milliseconds, double frequency)
+{
+    constexpr int rate = 44100;
+    const int samples = rate * milliseconds / 1000;
+    QByteArray data(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(qint16(8000 * qSin(2 * M_PI * frequency * i / rate)), data.data() + 2 * i);
+
+    QByteArray header;
+    const auto u32 = [&header](quint32 v) { header.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&header](quint16 v) { header.append(reinterpret_cast<const char*>(&v), 2); };
+    header.append("RIFF");
+    u32(36 + data.size());
+    header.append("WAVEfmt ");
+    u32(16);
+    u16(1);        // PCM
+    u16(1);        // mono
+    u32(rate);
+    u32(rate * 2); // bytes per second
+    u16(2);        // block align
+    u16(16);       // bits per sample
+    header.append("data");
+    u32(data.size());
+
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(header + data) == header.size() + data.size();
+}
+
+bool writeMp3(const QString& path, int milliseconds, double frequency)
+{
+    GstSoundDevice::initialise();
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+    if (!writeWav(wav, milliseconds, frequency))
+        return false;
+    const QString description = QStringLiteral("filesrc location=\"%1\" ! wavparse ! audioconvert ! lamemp3enc ! "
+                                               "filesink location=\"%2\"")
+                                    .arg(wav, path);
+    GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), nullptr);
+    if (!pipeline)
+        return false;
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message =
+        gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (message)
+        gst_message_unref(message);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
+}
+
+} // namespace SoundFixtures
