@@ -4,6 +4,8 @@
 -- Columns in this order are binding: the insert statement gives its values by position.
 -- id is an INTEGER so that it compares with quoted numbers as a number.
 CREATE TABLE Data (Hari TEXT, Jam TEXT, Data TEXT, Ket TEXT, idHr INTEGER, id INTEGER);
+-- The clock looks the schedule up by time once a second; keep that cheap on long schedules.
+CREATE INDEX DataJam ON Data (Jam);
 
 -- Reserved row: numbered 0, not a day name. It is never listed or matched and
 -- survives deleting every entry, so max(id)+1 always gives a new entry a number.

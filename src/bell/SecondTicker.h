@@ -4,22 +4,26 @@
 #include <QTimer>
 
 class Clock;
+class QSocketNotifier;
 
 // The clock's heartbeat: fires just after each whole wall-clock second. A
 // fixed 1000 ms interval drifts against the clock and sooner or later skips
-// or doubles a second, so the wait is worked out afresh from the clock at
-// every fire.
+// or doubles a second, so the wait is aimed afresh at the next boundary at
+// every fire. On Linux a timerfd on the real-time clock wakes at the boundary
+// itself (a millisecond timer lands up to 2 ms late) and also wakes at once
+// when the system clock is set.
 class SecondTicker : public QObject
 {
     Q_OBJECT
 public:
     explicit SecondTicker(const Clock& clock, QObject* parent = nullptr);
+    ~SecondTicker() override;
 
     void start();
-    void stop() { m_timer.stop(); }
-    bool isActive() const { return m_timer.isActive(); }
+    void stop();
+    bool isActive() const { return m_active; }
 
-    // Milliseconds from a clock reading with this millisecond to just past the next second.
+    // Milliseconds from a clock reading with this millisecond to the next second.
     static int delayToNextSecond(int millisecond);
 
 signals:
@@ -28,7 +32,11 @@ signals:
 private:
     void fire();
     void arm();
+    bool armBoundaryTimer();
 
     const Clock& m_clock;
     QTimer m_timer;
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    bool m_active = false;
 };

@@ -1,6 +1,7 @@
 #include "GstSoundDevice.h"
 
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <gst/gst.h>
@@ -24,14 +25,31 @@ void GstSoundDevice::initialise()
             gst_plugin_feature_set_rank(feature, GST_RANK_PRIMARY + 10);
             gst_object_unref(feature);
         }
+        // Load and set up the elements a bell's sound passes through now, not at
+        // the first bell, where it would delay the sound by tens of milliseconds.
+        for (const char* factory : {"filesrc", "typefind", "uridecodebin", "decodebin", "wavparse", "mpegaudioparse",
+                                    "id3demux", "mpg123audiodec", "audioconvert", "audioresample", "volume"}) {
+            if (GstElement* element = gst_element_factory_make(factory, nullptr))
+                gst_object_unref(gst_object_ref_sink(element));
+        }
         return true;
     }();
     Q_UNUSED(done);
 }
 
+namespace {
+constexpr int kEndWatchMs = 200;
+}
+
 GstSoundDevice::GstSoundDevice(const QString& sinkDescription)
 {
     initialise();
+    // Notices the end of a sound nobody asks about, so it is parked well before the next bell.
+    m_endWatch.setInterval(kEndWatchMs);
+    QObject::connect(&m_endWatch, &QTimer::timeout, [this] { readBus(); });
+    // Once the program runs, open a short silence, so that the first bell of
+    // the day does not pay for setting the pipeline up.
+    QTimer::singleShot(0, &m_endWatch, [this] { warmUp(); });
     m_playbin = gst_element_factory_make("playbin", nullptr);
     if (!m_playbin)
         return;
@@ -68,6 +86,31 @@ GstSoundDevice::~GstSoundDevice()
     }
 }
 
+void GstSoundDevice::warmUp()
+{
+    if (m_open || !m_playbin)
+        return;
+    QTemporaryFile silence;
+    if (!silence.open())
+        return;
+    constexpr quint32 kRate = 8000, kBytes = kRate / 50 * 2; // 20 ms, 16-bit mono
+    QByteArray wav;
+    const auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    wav.append("RIFF");
+    u32(36 + kBytes);
+    wav.append("WAVEfmt ");
+    u32(16), u16(1), u16(1), u32(kRate), u32(kRate * 2), u16(2), u16(16);
+    wav.append("data");
+    u32(kBytes);
+    wav.append(QByteArray(kBytes, '\0'));
+    silence.write(wav);
+    silence.flush();
+    open(silence.fileName(), false);
+    settle();
+    close();
+}
+
 void GstSoundDevice::setAudioStartedHook(std::function<void()> hook)
 {
     m_audioStarted = std::move(hook);
@@ -85,8 +128,11 @@ void GstSoundDevice::stop()
 
 void GstSoundDevice::close()
 {
+    m_endWatch.stop();
     if (m_playbin) {
-        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        // READY, not NULL: the output stays open, so the next sound starts sooner.
+        if (!m_parked)
+            gst_element_set_state(m_playbin, GST_STATE_READY);
         // Whatever the old sound still had to say no longer matters.
         if (GstBus* bus = gst_element_get_bus(m_playbin)) {
             gst_bus_set_flushing(bus, TRUE);
@@ -97,6 +143,8 @@ void GstSoundDevice::close()
     m_open = false;
     m_failed = false;
     m_ended = false;
+    m_parked = false;
+    m_endLength = 0;
 }
 
 void GstSoundDevice::open(const QString& path, bool playing)
@@ -113,11 +161,13 @@ void GstSoundDevice::open(const QString& path, bool playing)
     m_awaitingFirstBuffer = playing;
     if (gst_element_set_state(m_playbin, playing ? GST_STATE_PLAYING : GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         m_failed = true;
+    else if (playing)
+        m_endWatch.start();
 }
 
 void GstSoundDevice::readBus()
 {
-    if (!m_playbin || !m_open)
+    if (!m_playbin || !m_open || m_parked)
         return;
     GstBus* bus = gst_element_get_bus(m_playbin);
     while (GstMessage* message =
@@ -129,8 +179,22 @@ void GstSoundDevice::readBus()
         gst_message_unref(message);
     }
     gst_object_unref(bus);
-    if (m_failed)
-        gst_element_set_state(m_playbin, GST_STATE_NULL);
+    if (m_failed) {
+        m_endWatch.stop();
+        gst_element_set_state(m_playbin, GST_STATE_READY);
+    } else if (m_ended) {
+        park();
+    }
+}
+
+void GstSoundDevice::park()
+{
+    m_endWatch.stop();
+    gint64 duration = 0;
+    if (gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration))
+        m_endLength = toMs(duration);
+    gst_element_set_state(m_playbin, GST_STATE_READY);
+    m_parked = true;
 }
 
 bool GstSoundDevice::settle()
@@ -148,8 +212,11 @@ qint64 GstSoundDevice::lengthMs(const QString& path)
         open(path, false);
     if (m_failed)
         return 0;
-    gint64 duration = 0;
-    if (!gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration)) {
+    if (m_parked)
+        return m_endLength;
+    // While a sound is still being opened its length may be unknown (no answer, or -1).
+    gint64 duration = -1;
+    if (!gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration) || duration <= 0) {
         if (!settle() || !gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration))
             return 0;
     }

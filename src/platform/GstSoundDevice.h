@@ -3,6 +3,7 @@
 #include "SoundDevice.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -40,11 +41,18 @@ private:
     void close();
     void readBus();
     bool settle();
+    void park();
+    void warmUp();
 
     GstElement* m_playbin = nullptr;
     bool m_open = false;
     bool m_failed = false;
     bool m_ended = false;
+    // An ended sound is parked: the pipeline goes back to READY (freeing the
+    // decoder and making the next play quicker) and its length is kept.
+    bool m_parked = false;
+    qint64 m_endLength = 0;
+    QTimer m_endWatch;
     std::atomic<bool> m_awaitingFirstBuffer{false};
     std::function<void()> m_audioStarted;
 };

@@ -53,9 +53,9 @@ TEST(SecondCatchUpTest, CatchesUpAcrossMidnight)
 
 TEST(SecondTickerTest, AimsJustPastTheNextWholeSecond)
 {
-    EXPECT_EQ(SecondTicker::delayToNextSecond(0), 1001);
-    EXPECT_EQ(SecondTicker::delayToNextSecond(250), 751);
-    EXPECT_EQ(SecondTicker::delayToNextSecond(999), 2);
+    EXPECT_EQ(SecondTicker::delayToNextSecond(0), 1000);
+    EXPECT_EQ(SecondTicker::delayToNextSecond(250), 750);
+    EXPECT_EQ(SecondTicker::delayToNextSecond(999), 1);
 }
 
 } // namespace

@@ -1,0 +1,428 @@
+// Bell engine benchmark. Prints one line per figure:
+//   onset           scheduled second's boundary -> first audio buffer at the output
+//   week            missed / doubled bells over a simulated week (accelerated clock)
+//   real            missed / doubled seconds over real minutes with both cores busy
+//   lookup          cost of one second's lookup with 10,000 entries
+//   idle            CPU and resident memory of the running program holding the player
+//
+// Usage: lakri-bench-bell [--quick] [--only NAME]
+// --quick shortens every run (for a smoke test); the figures in the notes come from a full run.
+#include "clock/ClockWindow.h"
+#include "platform/Clock.h"
+#include "platform/CommandLauncher.h"
+#include "platform/GstSoundDevice.h"
+#include "platform/LocaleInfo.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ProgramEnd.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SettingsStore.h"
+#include "store/DayNames.h"
+#include "store/ScheduleConnection.h"
+#include "store/TimeText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
+
+#ifndef LAKRI_PROGRAM_FOLDER
+#error "LAKRI_PROGRAM_FOLDER must name the built program folder"
+#endif
+
+namespace {
+
+bool quick = false;
+
+// ---- small stand-ins for the platform -------------------------------------
+
+class SettableClock final : public Clock
+{
+public:
+    QDateTime now() const override { return m_now.isValid() ? m_now : QDateTime::currentDateTime(); }
+    void set(const QDateTime& now) { m_now = now; }
+
+private:
+    QDateTime m_now;
+};
+
+class IndonesianDays final : public LocaleInfo
+{
+public:
+    QString longDayName(int day) const override { return DayNames::name(day).toLower(); }
+    QString dateText(const QDate& date) const override { return date.toString(Qt::ISODate); }
+    QString timeText(const QTime& time) const override { return time.toString(Qt::ISODate); }
+};
+
+class NoLauncher final : public CommandLauncher
+{
+public:
+    bool start(const QString&, const QStringList&) override { return true; }
+};
+
+class CountingBoxes final : public MessageBoxes
+{
+public:
+    BoxAnswer show(const BoxRequest&) override
+    {
+        ++count;
+        return BoxAnswer::Ok;
+    }
+    int count = 0;
+};
+
+class CountingDevice final : public SoundDevice
+{
+public:
+    void play(const QString& path) override { ++plays[path]; }
+    void stop() override {}
+    qint64 lengthMs(const QString&) override { return 0; }
+    qint64 positionMs(const QString&) override { return 0; }
+    QHash<QString, int> plays;
+};
+
+class QuietEnd final : public ProgramEnd
+{
+public:
+    using ProgramEnd::ProgramEnd;
+
+protected:
+    void stopEventLoop() override {}
+};
+
+// A program folder with a fresh copy of the shipped schedule, emptied.
+struct Bench
+{
+    explicit Bench(SoundDevice& device)
+        : folder(dir.path()), settings(dir.filePath(QStringLiteral("settings.json"))), end(connection),
+          services{folder, settings, connection, clock, locale, launcher, boxes, device, end}
+    {
+        QFile::copy(QStringLiteral(LAKRI_PROGRAM_FOLDER "/Lakri.db3"), folder.databasePath());
+        QFile::setPermissions(folder.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+        connection.open(folder.databasePath());
+        connection.statements().fullDelete();
+    }
+    void entry(int day, const QString& time, const QString& path)
+    {
+        connection.statements().entryInsert({DayNames::name(day), time, path, QStringLiteral("BENCH"), day});
+    }
+
+    QTemporaryDir dir;
+    ProgramFolder folder;
+    SettingsStore settings;
+    ScheduleConnection connection;
+    SettableClock clock;
+    IndonesianDays locale;
+    NoLauncher launcher;
+    CountingBoxes boxes;
+    QuietEnd end;
+    Services services;
+};
+
+// Keeps both cores busy while it lives.
+class CoreLoad
+{
+public:
+    explicit CoreLoad(bool on)
+    {
+        if (!on)
+            return;
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            m_threads.emplace_back([this] {
+                volatile double x = 1;
+                while (!m_stop)
+                    x = x * 1.0000001 + 1e-9;
+            });
+    }
+    ~CoreLoad()
+    {
+        m_stop = true;
+        for (auto& t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+bool writeTone(const QString& path, int ms)
+{
+    // A plain 16-bit mono wav; content does not matter for the onset.
+    const int rate = 44100, samples = rate * ms / 1000;
+    QByteArray data(samples * 2, '\0');
+    for (int i = 0; i < samples; ++i)
+        data[2 * i + 1] = char((i / 50) % 2 ? 20 : -20);
+    QByteArray h;
+    auto u32 = [&h](quint32 v) { h.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&h](quint16 v) { h.append(reinterpret_cast<const char*>(&v), 2); };
+    h.append("RIFF"), u32(36 + data.size()), h.append("WAVEfmt "), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2),
+        u16(2), u16(16), h.append("data"), u32(data.size());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(h + data) > 0;
+}
+
+// ---- figures ----------------------------------------------------------------
+
+// Real ticker, trigger and GStreamer player: one bell every second for `bells` seconds.
+void onset(bool busy)
+{
+    const int bells = quick ? 8 : 70;
+    GstSoundDevice device(QStringLiteral("fakesink sync=true"));
+    Bench bench(device);
+    const QString tone = bench.dir.filePath(QStringLiteral("tone.wav"));
+    writeTone(tone, 200);
+
+    const QDateTime first = QDateTime::currentDateTime().addSecs(3);
+    for (int i = 0; i < bells; ++i) {
+        const QDateTime at = first.addSecs(i);
+        bench.entry(at.date().dayOfWeek(), TimeText::from(at.time()), tone);
+    }
+    std::mutex lock;
+    std::vector<double> onsets;
+    device.setAudioStartedHook([&] {
+        timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        const double msIntoSecond = double(ts.tv_nsec) / 1e6;
+        std::lock_guard<std::mutex> guard(lock);
+        onsets.push_back(msIntoSecond);
+    });
+
+    CoreLoad load(busy);
+    ClockWindow window(bench.services);
+    QEventLoop loop;
+    QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(first.addSecs(bells))) + 1000, &loop,
+                       &QEventLoop::quit);
+    loop.exec();
+
+    std::lock_guard<std::mutex> guard(lock);
+    std::printf("onset%s: bells %zu of %d, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", busy ? " (both cores busy)" : "",
+                onsets.size(), bells, percentile(onsets, 0.5), percentile(onsets, 0.99),
+                onsets.empty() ? 0.0 : *std::max_element(onsets.begin(), onsets.end()));
+    std::fflush(stdout);
+}
+
+// Accelerated week: ticks of about a second with jitter, late ticks that skip a
+// second and double ticks within one, over 10,000 entries with the edge cases.
+void week()
+{
+    CountingDevice device;
+    Bench bench(device);
+    const QDate monday(2026, 12, 14);
+    QSet<QString> seconds;  // (day, second) pairs that have entries
+    QSet<QString> mustRing; // the first entry of each: the one that rings
+    int entries = 0;
+    auto add = [&](int day, const QString& time) {
+        const QString path = QStringLiteral("/bench/%1/%2/%3").arg(day).arg(time).arg(entries++);
+        bench.entry(day, time, path);
+        const QString key = QString::number(day) + time;
+        if (!seconds.contains(key)) {
+            seconds.insert(key);
+            mustRing.insert(path);
+        }
+    };
+    // Edge cases: two entries in one second, midnight, the last second of the day.
+    for (int day = 1; day <= 7; ++day) {
+        add(day, QStringLiteral("07:00:00"));
+        add(day, QStringLiteral("07:00:00")); // second of a pair: must never ring
+        add(day, QStringLiteral("00:00:00"));
+        add(day, QStringLiteral("23:59:59"));
+    }
+    quint32 seed = 12345;
+    auto random = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    while (entries < 10000) {
+        const int day = int(random() % 7) + 1;
+        const int second = int(random() % 86400);
+        add(day, TimeText::from(second / 3600, second / 60 % 60, second % 60));
+    }
+    // Monday 00:00:00 to Sunday 23:59:59: each (day, second) comes exactly once.
+    QDateTime now(monday, QTime(0, 0, 0, 300));
+    bench.clock.set(now);
+    ClockWindow window(bench.services);
+    window.ticker().stop();
+    const QDateTime endOfWeek(monday.addDays(7), QTime(0, 0, 0));
+    qint64 ticks = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const quint32 r = random() % 1000;
+        int step = 1000 + int(r % 40) - 20; // ordinary jitter
+        if (r < 7)
+            step = 2100; // a late tick: one second is never shown
+        else if (r < 14)
+            step = 450; // two ticks in one second
+        now = now.addMSecs(step);
+        if (now >= endOfWeek)
+            break;
+        bench.clock.set(now);
+        window.clockTick();
+        ++ticks;
+    }
+    int missed = 0, doubled = 0, wrong = 0;
+    for (const QString& path : mustRing) {
+        const int count = device.plays.value(path);
+        missed += count == 0;
+        doubled += count > 1;
+    }
+    for (auto it = device.plays.begin(); it != device.plays.end(); ++it)
+        wrong += !mustRing.contains(it.key());
+    std::printf("week (simulated, %lld ticks, %d entries, %lld bells due): missed %d, doubled %d, wrong entry %d "
+                "(%.1f s)\n",
+                ticks, entries, qint64(mustRing.size()), missed, doubled, wrong, timer.elapsed() / 1000.0);
+}
+
+// Real clock and real ticker with both cores busy: every second looked up exactly once.
+void realMinutes()
+{
+    const int minutes = quick ? 1 : 10;
+    CountingDevice device;
+    Bench bench(device);
+    // An entry for every second of the run (each day, so midnight is no concern).
+    const QDateTime start = QDateTime::currentDateTime().addSecs(2);
+    const int seconds = minutes * 60;
+    for (int i = 0; i < seconds; ++i) {
+        const QDateTime at = start.addSecs(i);
+        bench.entry(at.date().dayOfWeek(), TimeText::from(at.time()), QStringLiteral("/real/%1").arg(i));
+    }
+    CoreLoad load(true);
+    ClockWindow window(bench.services);
+    QEventLoop loop;
+    QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(start.addSecs(seconds))) + 500, &loop,
+                       &QEventLoop::quit);
+    loop.exec();
+    int missed = 0, doubled = 0;
+    for (int i = 0; i < seconds; ++i) {
+        const int count = device.plays.value(QStringLiteral("/real/%1").arg(i));
+        missed += count == 0;
+        doubled += count > 1;
+    }
+    std::printf("real (%d min, both cores busy): seconds %d, missed %d, doubled %d\n", minutes, seconds, missed,
+                doubled);
+}
+
+void lookup()
+{
+    CountingDevice device;
+    Bench bench(device);
+    quint32 seed = 7;
+    for (int i = 0; i < 10000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int second = int(seed % 86400);
+        bench.entry(int(seed >> 24) % 7 + 1, TimeText::from(second / 3600, second / 60 % 60, second % 60),
+                    QStringLiteral("/x.wav"));
+    }
+    RepeatWatcher watcher(device);
+    BellTrigger trigger(bench.services, watcher);
+    const int runs = quick ? 2000 : 20000;
+    std::vector<double> costs;
+    costs.reserve(runs);
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        const int second = i * 4 % 86400;
+        timer.start();
+        trigger.ring(QStringLiteral("Senin"), TimeText::from(second / 3600, second / 60 % 60, second % 60));
+        trigger.powerOffIfDue(QStringLiteral("12:00:01"));
+        costs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("lookup (10,000 entries, lookup + settings reads): p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                percentile(costs, 0.5), percentile(costs, 0.99), *std::max_element(costs.begin(), costs.end()));
+}
+
+// The real program, started from a copy of its folder, measured from /proc.
+void idle()
+{
+    const int seconds = quick ? 10 : 60;
+    QTemporaryDir home;
+    QTemporaryDir folder;
+    for (const QString& name : {QStringLiteral("lakri"), QStringLiteral("Lakri.db3")})
+        QFile::copy(QStringLiteral(LAKRI_PROGRAM_FOLDER "/") + name, folder.filePath(name));
+    QDir().mkpath(home.filePath(QStringLiteral("config/Lakri")));
+    QFile settings(home.filePath(QStringLiteral("config/Lakri/settings.json")));
+    settings.open(QIODevice::WriteOnly);
+    settings.write(R"({"Config": {"SoundSink": "fakesink sync=true"}})");
+    settings.close();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(folder.filePath(QStringLiteral("lakri")), {});
+    program.waitForStarted();
+    QThread::sleep(3); // past start-up
+
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(program.processId());
+    auto cpuTicks = [&stat] {
+        QFile f(stat);
+        f.open(QIODevice::ReadOnly);
+        const QList<QByteArray> fields = f.readAll().split(')').last().trimmed().split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime + stime
+    };
+    const qint64 before = cpuTicks();
+    QThread::sleep(seconds);
+    const qint64 used = cpuTicks() - before;
+    QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+    status.open(QIODevice::ReadOnly);
+    QByteArray rss;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            rss = line.mid(6).trimmed();
+    program.kill();
+    program.waitForFinished();
+    const double percent = 100.0 * double(used) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    std::printf("idle (%d s, the running program with its player): CPU %.3f %% of a core, resident memory %s\n",
+                seconds, percent, rss.constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString only;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--quick")
+            quick = true;
+        else if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
+            only = QString::fromLatin1(argv[++i]);
+    }
+    std::printf("cores: %u\n", std::thread::hardware_concurrency());
+    std::fflush(stdout);
+    auto run = [&](const char* name, auto&& figure) {
+        if (only.isEmpty() || only == QLatin1String(name)) {
+            figure();
+            std::fflush(stdout);
+        }
+    };
+    run("lookup", lookup);
+    run("week", week);
+    run("onset", [] { onset(false); });
+    run("onset-busy", [] { onset(true); });
+    run("idle", idle);
+    run("real", realMinutes);
+    return 0;
+}
