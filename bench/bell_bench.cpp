@@ -12,6 +12,7 @@
 #include "platform/CommandLauncher.h"
 #include "platform/GstSoundDevice.h"
 #include "platform/LocaleInfo.h"
+#include "platform/WindowHints.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
@@ -108,7 +109,7 @@ struct Bench
 {
     explicit Bench(SoundDevice& device)
         : folder(dir.path()), settings(dir.filePath(QStringLiteral("settings.json"))), end(connection),
-          services{folder, settings, connection, clock, locale, launcher, boxes, device, end}
+          services{folder, settings, connection, clock, locale, launcher, boxes, device, end, hints}
     {
         QFile::copy(QStringLiteral(LAKRI_PROGRAM_FOLDER "/Lakri.db3"), folder.databasePath());
         QFile::setPermissions(folder.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
@@ -129,6 +130,7 @@ struct Bench
     NoLauncher launcher;
     CountingBoxes boxes;
     QuietEnd end;
+    DesktopWindowHints hints;
     Services services;
 };
 

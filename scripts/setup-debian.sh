@@ -7,14 +7,16 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config
     # libraries
-    qt6-base-dev libgl-dev libsqlite3-dev libsodium-dev
+    qt6-base-dev libgl-dev libxcb1-dev libsqlite3-dev libsodium-dev
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     # sound: wav/mp3 (base, good), wma (libav, ugly), midi (bad: fluidsynth) + a small GM soundfont
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
     gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont
     # tests
     googletest libgtest-dev libgmock-dev
-    xvfb xauth x11-utils xdotool openbox imagemagick fonts-dejavu-core
+    xvfb xauth x11-utils xdotool openbox tint2 imagemagick
+    # fonts: Liberation Sans stands in for Arial, the clock's font
+    fonts-dejavu-core fonts-liberation
     # locales used by the weekday names and the locale checker
     locales
 )

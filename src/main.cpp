@@ -3,6 +3,7 @@
 #include "platform/GstSoundDevice.h"
 #include "platform/LocaleInfo.h"
 #include "platform/LocalSingleInstance.h"
+#include "platform/WindowHints.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv)
     // Opened before the single-instance check would be wasted on a second start; it is
     // cheap to create, and GStreamer starts no output until something plays.
     GstSoundDevice sound(settings.read(SettingsKeys::SoundSink));
-    Services services{folder, settings, connection, clock, locale, launcher, boxes, sound, end};
+    DesktopWindowHints hints;
+    Services services{folder, settings, connection, clock, locale, launcher, boxes, sound, end, hints};
 
     Startup startup(services, instance);
     if (!startup.run())

@@ -1,8 +1,13 @@
 #include "ClockWindow.h"
 
+#include "ClockPicture.h"
+#include "WindowShape.h"
+#include "menu/MenuForm.h"
 #include "platform/Clock.h"
 #include "platform/LocaleInfo.h"
+#include "platform/WindowHints.h"
 #include "shell/MessageBoxes.h"
+#include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "shell/Twips.h"
@@ -11,47 +16,94 @@
 
 #include <QLabel>
 #include <QLocale>
-#include <QScreen>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 ClockWindow::ClockWindow(Services& services, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_services(services)
+    , m_twipsPerPixel(Twips::forScreen(screen()).perPixel())
     , m_ticker(services.clock)
     , m_watcher(services.sound)
     , m_trigger(services, m_watcher)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Lakri"));
-    const Twips twips = Twips::forScreen(screen());
+    setWindowIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))));
+    const Twips twips(m_twipsPerPixel);
     resize(twips.sizeToPixels(kDesignWidth, kDesignHeight));
     move(twips.toPixels(kDesignLeft, kDesignTop));
-    placeFromSettings();
-
-    m_time = addLabel(QStringLiteral("lblTime"), QStringLiteral("Time"), 480, 420);
-    m_day = addLabel(QStringLiteral("lblDay"), QStringLiteral("Day"), 480, 660);
     m_ticker.setObjectName(QStringLiteral("Timer1"));
 
+    // The picture area and what sits on it.
+    m_picture = new ClockPicture(m_hands, m_twipsPerPixel,
+                                 QSize(WindowShape::pixelsRoundedToEven(kPictureWidth, m_twipsPerPixel),
+                                       WindowShape::pixelsRoundedToEven(kPictureHeight, m_twipsPerPixel)),
+                                 this);
+    m_time = addLabel(QStringLiteral("lblTime"), QStringLiteral("Time"), 480, 420, 345);
+    m_day = addLabel(QStringLiteral("lblDay"), QStringLiteral("Day"), 480, 660, 315);
+    for (QWidget* grip : {static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_time),
+                          static_cast<QWidget*>(m_day)})
+        grip->installEventFilter(this);
+
+    // Load: each step on its own; a failing one leaves the rest to run.
+    const QString skin = m_services.settings.read(SettingsKeys::Skins);
+    placeFromSettings();
+    // Referring to the menu form loads it: keep-on-top, and the tray when the program ended minimised.
+    m_menu = std::make_unique<MenuForm>(m_services, *this);
+    m_menu->load();
+    showSkin(skin.isEmpty() ? QStringLiteral("Aqua") : skin);
+    m_menu->markSkin(skin.isEmpty() ? QStringLiteral("Aqua") : skin);
+    m_picture->move(0, 0);
+    cutShape();
     m_day->setText(m_services.locale.longDayName(m_services.clock.now().date().dayOfWeek()));
+    fitLabel(m_day);
     clockTick();
     connect(&m_ticker, &SecondTicker::tick, this, &ClockWindow::clockTick);
     m_ticker.start();
 }
 
-QLabel* ClockWindow::addLabel(const QString& name, const QString& caption, double left, double top)
+ClockWindow::~ClockWindow() = default;
+
+QString ClockWindow::skinFile(const QString& skinName)
 {
-    auto* label = new QLabel(caption, this);
+    if (skinName == QLatin1String("Aqua"))
+        return QStringLiteral("\\Skins\\aqua.ico");
+    if (skinName == QLatin1String("Matrix"))
+        return QStringLiteral("\\Skins\\matrix.ico");
+    if (skinName == QLatin1String("Digital"))
+        return QStringLiteral("\\Skins\\DCClock.bmp");
+    return {};
+}
+
+QLabel* ClockWindow::addLabel(const QString& name, const QString& caption, double left, double top, double width)
+{
+    auto* label = new QLabel(caption, m_picture);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TranslucentBackground);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-    label->adjustSize();
-    label->move(Twips::forScreen(screen()).toPixels(left, top));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    // The label grows to fit its text around the centre of its design box.
+    label->setProperty("centreX", (left + width / 2) / m_twipsPerPixel);
+    label->move(Twips(m_twipsPerPixel).toPixels(left, top));
+    fitLabel(label);
     return label;
+}
+
+void ClockWindow::fitLabel(QLabel* label)
+{
+    label->adjustSize();
+    const double centre = label->property("centreX").toDouble();
+    label->move(qRound(centre - label->width() / 2.0), label->y());
 }
 
 void ClockWindow::placeFromSettings()
@@ -59,7 +111,7 @@ void ClockWindow::placeFromSettings()
     // Positions are stored as decimal text in twips; a value that is not a
     // number leaves the window where it is. QLocale::c(): the store always
     // uses a decimal point, whatever the user's locale.
-    const Twips twips = Twips::forScreen(screen());
+    const Twips twips(m_twipsPerPixel);
     bool ok = false;
     const double x = QLocale::c().toDouble(m_services.settings.read(SettingsKeys::X), &ok);
     if (ok)
@@ -69,21 +121,94 @@ void ClockWindow::placeFromSettings()
         move(pos().x(), twips.toPixels(y));
 }
 
+void ClockWindow::showSkin(const QString& skinName)
+{
+    const QString file = skinFile(skinName);
+    m_picture->setPicture(file.isEmpty() ? QImage() : QImage(m_services.folder.resolve(file)));
+}
+
+void ClockWindow::cutShape()
+{
+    setMask(WindowShape::fromPicture(m_picture->drawnImage(), m_picture->width(), m_picture->height()));
+}
+
+void ClockWindow::setKeepOnTop(bool on)
+{
+    m_services.hints.keepAbove(this, on);
+}
+
+void ClockWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Window managers forget the taskbar hint whenever a window is hidden.
+    QTimer::singleShot(0, this, [this] { m_services.hints.skipTaskbar(this); });
+}
+
+void ClockWindow::showUnlessMinimised()
+{
+    if (!m_menu->isMinimised())
+        show();
+}
+
+bool ClockWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && isSwitchOn(m_services.settings.read(SettingsKeys::Minmz)))
+        hide();
+    return QWidget::event(event);
+}
+
+bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const Twips twips(m_twipsPerPixel);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            m_menu->fileMenu()->exec(mouse->globalPosition().toPoint());
+        } else if (mouse->button() == Qt::LeftButton) {
+            m_dragging = true;
+            m_dragGrab = mouse->position() * m_twipsPerPixel;
+            m_dragWindow = QPointF(twips.fromPixels(x()), twips.fromPixels(y()));
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!m_dragging)
+            return true;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // The grabbed point moves with the window, so it stays under the pointer.
+        m_dragWindow += mouse->position() * m_twipsPerPixel - m_dragGrab;
+        move(twips.toPixels(m_dragWindow.x(), m_dragWindow.y()));
+        m_services.settings.write(SettingsKeys::X, QString::number(m_dragWindow.x()));
+        m_services.settings.write(SettingsKeys::Y, QString::number(m_dragWindow.y()));
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
 void ClockWindow::clockTick()
 {
     const QDateTime now = m_services.clock.now();
+    m_menu->showDateTime(now);
     m_time->setText(TimeText::from(now.time()));
-    m_time->adjustSize();
+    fitLabel(m_time);
     for (const QDateTime& second : m_catchUp.secondsUpTo(now)) {
         if (!runTrigger(second))
             return;
     }
+    m_hands.moveTo(now.time());
+    m_picture->update();
 }
 
 bool ClockWindow::runTrigger(const QDateTime& second)
 {
     m_day->setText(m_services.locale.longDayName(second.date().dayOfWeek()));
-    m_day->adjustSize();
+    fitLabel(m_day);
     const QString timeText = TimeText::from(second.time());
     try {
         m_trigger.ring(m_day->text(), timeText);
@@ -100,10 +225,13 @@ bool ClockWindow::runTrigger(const QDateTime& second)
 
 void ClockWindow::bringToFront()
 {
-    // A window unmapped behind Qt's back still counts as visible to Qt; hide it
-    // first so that showing maps it again.
-    if (isVisible() && windowHandle() && !windowHandle()->isExposed())
+    // A later start brings the clock back also from the tray.
+    if (m_menu->isMinimised()) {
+        m_menu->restoreFromTray();
+    } else if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+        // Unmapped behind Qt's back, it still counts as visible to Qt: hide it first so that showing maps it again.
         hide();
+    }
     showNormal();
     raise();
     activateWindow();

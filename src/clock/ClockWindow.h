@@ -1,50 +1,89 @@
 #pragma once
 
+#include "ClockHands.h"
 #include "bell/BellTrigger.h"
 #include "bell/RepeatWatcher.h"
 #include "bell/SecondCatchUp.h"
 #include "bell/SecondTicker.h"
 #include "shell/Services.h"
 
+#include <QPointF>
 #include <QWidget>
 
+#include <memory>
+
+class ClockPicture;
+class MenuForm;
 class QLabel;
 
-// The small frameless clock that stays on the desktop all day (frmMain). It
-// hosts the heartbeat: every new second shown runs the bell trigger.
+// The small frameless clock that stays on the desktop all day (frmMain): the
+// skin cut to its outline, time, day and three hands. It hosts the
+// heartbeat: every new second shown runs the bell trigger. It can be dragged
+// (its place is remembered) and pops up the main menu on the right button.
 class ClockWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // Design place and size, twips.
+    // Design place and sizes, twips.
     static constexpr double kDesignLeft = 5655;
     static constexpr double kDesignTop = 180;
     static constexpr double kDesignWidth = 1725;
     static constexpr double kDesignHeight = 1320;
+    static constexpr double kPictureWidth = 1245;
+    static constexpr double kPictureHeight = 1275;
 
     explicit ClockWindow(Services& services, QWidget* parent = nullptr);
+    ~ClockWindow() override;
 
-    // Shows the window, restored and in front of the others.
+    // The skin's picture file ("" for a name outside the three).
+    static QString skinFile(const QString& skinName);
+
+    // Shows the window, restored and in front of the others (a later start asks for this).
     void bringToFront();
+    // Shows the window unless the program runs minimised in the tray.
+    void showUnlessMinimised();
 
-    // One clock tick (Timer1): time text, the trigger for every new second, hands.
+    // One clock tick (Timer1): menu date and time, time text, the trigger for every new second, hands.
     void clockTick();
+    // Replaces the picture at once; the outline stays as cut at start-up.
+    void showSkin(const QString& skinName);
+    // Keeps the clock above other windows, or lets it go back among them.
+    void setKeepOnTop(bool on);
 
     SecondTicker& ticker() { return m_ticker; }
     RepeatWatcher& repeatWatcher() { return m_watcher; }
+    MenuForm& menu() { return *m_menu; }
+    const ClockHands& hands() const { return m_hands; }
+    ClockPicture& picture() { return *m_picture; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void placeFromSettings();
-    QLabel* addLabel(const QString& name, const QString& caption, double left, double top);
+    QLabel* addLabel(const QString& name, const QString& caption, double left, double top, double width);
+    void fitLabel(QLabel* label);
+    void cutShape();
     // The trigger for one second; false when it has ended the program.
     bool runTrigger(const QDateTime& second);
 
     Services& m_services;
+    double m_twipsPerPixel;
+    ClockHands m_hands;
+    ClockPicture* m_picture = nullptr;
     QLabel* m_time = nullptr;
     QLabel* m_day = nullptr;
+    std::unique_ptr<MenuForm> m_menu;
     SecondTicker m_ticker;
     SecondCatchUp m_catchUp;
     RepeatWatcher m_watcher;
     BellTrigger m_trigger;
     bool m_errorBoxOpen = false;
+
+    // Dragging: the window's place (twips) and where in the pressed element it was grabbed.
+    bool m_dragging = false;
+    QPointF m_dragWindow;
+    QPointF m_dragGrab;
 };

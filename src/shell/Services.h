@@ -9,6 +9,7 @@ class ProgramFolder;
 class ScheduleConnection;
 class SettingsStore;
 class SoundDevice;
+class WindowHints;
 
 // What the windows are given instead of reaching for globals: the program's
 // folder, its settings and connection, and the platform facilities (real ones
@@ -24,4 +25,5 @@ struct Services
     MessageBoxes& boxes;
     SoundDevice& sound;
     ProgramEnd& end;
+    WindowHints& hints;
 };

@@ -39,7 +39,7 @@ bool Startup::run()
 
     m_clock = std::make_unique<ClockWindow>(m_services);
     QObject::connect(&m_instance, &SingleInstance::activationRequested, m_clock.get(), &ClockWindow::bringToFront);
-    m_clock->show();
+    m_clock->showUnlessMinimised();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/LocaleInfo.h"
 #include "platform/SingleInstance.h"
 #include "platform/SoundDevice.h"
+#include "platform/WindowHints.h"
 #include "shell/ProgramEnd.h"
 #include "shell/MessageBoxes.h"
 
@@ -143,4 +144,14 @@ public:
 
 protected:
     void stopEventLoop() override {}
+};
+
+// Records the window hints asked for.
+class RecordingWindowHints final : public WindowHints
+{
+public:
+    void skipTaskbar(QWidget*) override { ++skipTaskbarCalls; }
+    void keepAbove(QWidget*, bool on) override { keepAboveCalls.append(on); }
+    int skipTaskbarCalls = 0;
+    QList<bool> keepAboveCalls;
 };

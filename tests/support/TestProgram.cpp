@@ -9,7 +9,7 @@
 TestProgram::TestProgram(bool withSchedule)
     : folder(m_dir.path())
     , settings(m_dir.filePath(QStringLiteral("config/Lakri/settings.json")))
-    , services{folder, settings, connection, clock, locale, launcher, boxes, sound, end}
+    , services{folder, settings, connection, clock, locale, launcher, boxes, sound, end, hints}
 {
     if (withSchedule) {
         QFile::copy(shippedSchedule(), databasePath());

@@ -35,5 +35,6 @@ public:
     ScriptedMessageBoxes boxes;
     RecordingSoundDevice sound;
     RecordingProgramEnd end{connection};
+    RecordingWindowHints hints;
     Services services;
 };
