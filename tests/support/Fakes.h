@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Printers.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/LocaleInfo.h"
