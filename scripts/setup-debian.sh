@@ -14,7 +14,7 @@ packages=(
     gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont
     # tests
     googletest libgtest-dev libgmock-dev
-    xvfb xauth x11-utils xdotool openbox tint2 imagemagick
+    xvfb xauth x11-utils x11-xserver-utils xdotool openbox tint2 imagemagick
     # fonts: Liberation Sans stands in for Arial, the clock's font
     fonts-dejavu-core fonts-liberation
     # locales used by the weekday names and the locale checker

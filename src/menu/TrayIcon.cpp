@@ -59,7 +59,13 @@ void TrayIcon::showPendingBalloon()
 {
     if (!m_balloonPending || !m_icon->isVisible())
         return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable() || !m_icon->geometry().isValid() || m_icon->geometry().isEmpty())
+    // The icon has its place once the notification area has moved it off the
+    // origin and it stays put between two looks.
+    const QRect place = m_icon->geometry();
+    const bool placed = QSystemTrayIcon::isSystemTrayAvailable() && place.isValid() && !place.isEmpty() &&
+                        place.topLeft() != QPoint(0, 0) && place == m_lastPlace;
+    m_lastPlace = place;
+    if (!placed)
         return;
     m_balloonPending = false;
     m_balloonRetry.stop();

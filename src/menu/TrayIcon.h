@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -43,5 +44,6 @@ private:
     QString m_balloonText;
     QString m_balloonTitle;
     bool m_balloonPending = false;
+    QRect m_lastPlace;
     QTimer m_balloonRetry;
 };

@@ -1,6 +1,7 @@
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -25,6 +26,10 @@ Xvfb::Xvfb()
 
 Xvfb::~Xvfb()
 {
+    for (auto& process : m_desktop) {
+        process->kill();
+        process->waitForFinished(2000);
+    }
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(3000))
@@ -43,6 +48,70 @@ QString Xvfb::xdotool(const QStringList& arguments, int timeoutMs) const
     if (!process.waitForFinished(timeoutMs))
         process.kill();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool Xvfb::waitForNoWindow(qint64 pid, const QString& titlePattern, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (visibleWindows(pid, titlePattern).isEmpty())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QRect Xvfb::geometry(const QString& window) const
+{
+    // "X=..\nY=..\nWIDTH=..\nHEIGHT=.."
+    QHash<QString, int> values;
+    const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    for (const QString& line : out.split(QLatin1Char('\n')))
+        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
+bool Xvfb::run(const QString& program, const QStringList& arguments) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitCode() == 0;
+}
+
+bool Xvfb::startDesktop(const QColor& background)
+{
+    for (const char* tool : {"openbox", "tint2", "xsetroot", "import"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    for (const char* tool : {"openbox", "tint2"}) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(QString::fromLatin1(tool), {});
+        if (!process->waitForStarted())
+            return false;
+        m_desktop.push_back(std::move(process));
+        QThread::msleep(700);
+    }
+    return run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), background.name()});
+}
+
+QImage Xvfb::screenshot() const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    process.waitForFinished(15000);
+    return QImage::fromData(process.readAllStandardOutput(), "PNG");
 }
 
 QStringList Xvfb::visibleWindows(qint64 pid, const QString& titlePattern) const

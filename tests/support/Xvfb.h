@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 // A private X server for whole-program tests, plus the few xdotool calls
 // they need to find and drive real windows.
@@ -20,8 +26,22 @@ public:
     QStringList visibleWindows(qint64 pid, const QString& titlePattern) const;
     // Waits until such a window shows; returns its id or "".
     QString waitForWindow(qint64 pid, const QString& titlePattern, int timeoutMs = 10000) const;
+    // Waits until no such window shows.
+    bool waitForNoWindow(qint64 pid, const QString& titlePattern, int timeoutMs = 10000) const;
+    // A window's place and size on the screen.
+    QRect geometry(const QString& window) const;
+
+    // A desktop to run on: a solid background colour, a window manager
+    // (openbox) and a panel with a notification area (tint2). False when a
+    // part is not installed.
+    bool startDesktop(const QColor& background);
+    // The whole screen as a picture.
+    QImage screenshot() const;
+    // Runs a program on this display and waits for it.
+    bool run(const QString& program, const QStringList& arguments) const;
 
 private:
     QProcess m_server;
+    std::vector<std::unique_ptr<QProcess>> m_desktop;
     QString m_display;
 };

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of the built program under a private X
+# server with a window manager and a panel: each clock skin, the popup menu
+# and the tray balloon. Usage: scripts/screenshots.sh [build folder] [output folder]
+set -euo pipefail
+build=$(realpath "${1:-build}")
+out=$(realpath -m "${2:-docs}")
+program="$build/Lakri/lakri"
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$work/display" &
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox >/dev/null 2>&1 &
+sleep 0.7
+tint2 >/dev/null 2>&1 &
+sleep 0.7
+xsetroot -solid '#3a6ea5'
+
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" LANG=id_ID.UTF-8
+mkdir -p "$XDG_CONFIG_HOME/Lakri" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+settings() { printf '{"Config": {"SoundSink": "fakesink sync=true", "X": "3000", "Y": "1500"%s}}\n' "$1" \
+    >"$XDG_CONFIG_HOME/Lakri/settings.json"; }
+start() { "$program" 2>/dev/null & pid=$!; sleep 2; }
+stop() { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+shot() { import -window root -crop "$1" +repage "$out/$2"; }
+
+# The clock sits at 200,100 (3000, 1500 twips at 96 dpi).
+for skin in Aqua Matrix Digital; do
+    settings ", \"Skins\": \"$skin\""
+    start
+    shot 155x128+180+80 "clock-$(echo "$skin" | tr 'A-Z' 'a-z').png"
+    stop
+done
+
+settings ""
+start
+xdotool mousemove 240 160 click 3
+sleep 0.7
+shot 300x290+180+80 menu.png
+xdotool key Down Down Down Down Return
+sleep 2
+shot 330x140+310+260 tray-balloon.png
+stop
+echo "screenshots written to $out"
