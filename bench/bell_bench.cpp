@@ -12,6 +12,7 @@
 #include "platform/CommandLauncher.h"
 #include "platform/GstSoundDevice.h"
 #include "platform/LocaleInfo.h"
+#include "platform/RegistryStore.h"
 #include "platform/WindowHints.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramEnd.h"
@@ -82,6 +83,7 @@ public:
         ++count;
         return BoxAnswer::Ok;
     }
+    MaskedAnswer askMasked(const MaskedRequest&) override { return {QString(), true}; }
     int count = 0;
 };
 
@@ -109,7 +111,8 @@ struct Bench
 {
     explicit Bench(SoundDevice& device)
         : folder(dir.path()), settings(dir.filePath(QStringLiteral("settings.json"))), end(connection),
-          services{folder, settings, connection, clock, locale, launcher, boxes, device, end, hints}
+          registry(dir.filePath(QStringLiteral("user.json")), dir.filePath(QStringLiteral("machine.json"))),
+          services{folder, settings, connection, clock, locale, launcher, boxes, device, end, hints, registry}
     {
         QFile::copy(QStringLiteral(LAKRI_PROGRAM_FOLDER "/Lakri.db3"), folder.databasePath());
         QFile::setPermissions(folder.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
@@ -131,6 +134,7 @@ struct Bench
     CountingBoxes boxes;
     QuietEnd end;
     DesktopWindowHints hints;
+    JsonRegistryStore registry;
     Services services;
 };
 

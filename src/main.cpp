@@ -3,6 +3,7 @@
 #include "platform/GstSoundDevice.h"
 #include "platform/LocaleInfo.h"
 #include "platform/LocalSingleInstance.h"
+#include "platform/RegistryStore.h"
 #include "platform/WindowHints.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramEnd.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv)
     // cheap to create, and GStreamer starts no output until something plays.
     GstSoundDevice sound(settings.read(SettingsKeys::SoundSink));
     DesktopWindowHints hints;
-    Services services{folder, settings, connection, clock, locale, launcher, boxes, sound, end, hints};
+    JsonRegistryStore registry = JsonRegistryStore::forThisUser();
+    Services services{folder, settings, connection, clock, locale, launcher, boxes, sound, end, hints, registry};
 
     Startup startup(services, instance);
     if (!startup.run())

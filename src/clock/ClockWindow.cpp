@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/LocaleInfo.h"
 #include "platform/WindowHints.h"
+#include "shell/DesignFont.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
@@ -86,9 +87,7 @@ QLabel* ClockWindow::addLabel(const QString& name, const QString& caption, doubl
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TranslucentBackground);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    label->setFont(font);
+    label->setFont(designFont(QStringLiteral("Arial"), 8.25));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "services/MaskedInputBox.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -36,6 +38,13 @@ QMessageBox::Icon qtIcon(BoxIcon icon)
     return QMessageBox::NoIcon;
 }
 } // namespace
+
+MaskedAnswer QtMessageBoxes::askMasked(const MaskedRequest& request)
+{
+    MaskedInputBox box(request.prompt, request.title, request.defaultText, request.mask, request.maxLength,
+                       request.digitsOnly, QApplication::activeWindow());
+    return box.ask();
+}
 
 BoxAnswer QtMessageBoxes::show(const BoxRequest& request)
 {

@@ -6,6 +6,23 @@ enum class BoxIcon { None, Information, Exclamation, Stop, Question };
 enum class BoxButtons { Ok, YesNo };
 enum class BoxAnswer { Ok, Yes, No };
 
+// A one-line question whose answer is typed behind a mask (the password).
+struct MaskedRequest
+{
+    QString prompt;
+    QString title;
+    QString defaultText;
+    QString mask;
+    int maxLength = 0;
+    bool digitsOnly = false;
+};
+
+struct MaskedAnswer
+{
+    QString text;
+    bool cancelled = false;
+};
+
 struct BoxRequest
 {
     BoxIcon icon = BoxIcon::None;
@@ -23,6 +40,8 @@ public:
 
     // Shows the box and waits for the user's answer.
     virtual BoxAnswer show(const BoxRequest& request) = 0;
+    // Asks for a masked line and waits for it.
+    virtual MaskedAnswer askMasked(const MaskedRequest& request) = 0;
 
     // The title of boxes that have none of their own.
     void setProgramTitle(const QString& title) { m_programTitle = title; }
@@ -50,4 +69,5 @@ class QtMessageBoxes final : public MessageBoxes
 {
 public:
     BoxAnswer show(const BoxRequest& request) override;
+    MaskedAnswer askMasked(const MaskedRequest& request) override;
 };

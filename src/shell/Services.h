@@ -6,6 +6,7 @@ class LocaleInfo;
 class MessageBoxes;
 class ProgramEnd;
 class ProgramFolder;
+class RegistryStore;
 class ScheduleConnection;
 class SettingsStore;
 class SoundDevice;
@@ -26,4 +27,5 @@ struct Services
     SoundDevice& sound;
     ProgramEnd& end;
     WindowHints& hints;
+    RegistryStore& registry;
 };

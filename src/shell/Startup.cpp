@@ -3,6 +3,8 @@
 #include "MessageBoxes.h"
 #include "ProgramFolder.h"
 #include "clock/ClockWindow.h"
+#include "menu/MenuForm.h"
+#include "settings/SettingsOpener.h"
 #include "platform/SingleInstance.h"
 #include "store/DatabaseError.h"
 #include "store/ScheduleConnection.h"
@@ -38,6 +40,8 @@ bool Startup::run()
     }
 
     m_clock = std::make_unique<ClockWindow>(m_services);
+    m_settings = std::make_unique<SettingsOpener>(m_services, m_clock.get());
+    m_clock->menu().setSettingsOpener([this](bool modal) { m_settings->open(modal); });
     QObject::connect(&m_instance, &SingleInstance::activationRequested, m_clock.get(), &ClockWindow::bringToFront);
     m_clock->showUnlessMinimised();
     return true;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ClockWindow;
+class SettingsOpener;
 class SingleInstance;
 
 // The program's start: one instance per user, the schedule file opened,
@@ -33,4 +34,5 @@ private:
     Services& m_services;
     SingleInstance& m_instance;
     std::unique_ptr<ClockWindow> m_clock;
+    std::unique_ptr<SettingsOpener> m_settings;
 };

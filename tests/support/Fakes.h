@@ -76,6 +76,18 @@ public:
     }
     const QList<BoxRequest>& shown() const { return shown_; }
 
+    MaskedAnswer askMasked(const MaskedRequest& request) override
+    {
+        asked.append(request);
+        if (maskedAnswers.empty())
+            return {QString(), true};
+        const MaskedAnswer answer = maskedAnswers.front();
+        maskedAnswers.pop_front();
+        return answer;
+    }
+    QList<MaskedRequest> asked;
+    std::deque<MaskedAnswer> maskedAnswers;
+
     std::deque<BoxAnswer> answers;
     std::function<void(const BoxRequest&)> onShow;
 

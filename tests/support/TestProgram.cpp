@@ -9,7 +9,8 @@
 TestProgram::TestProgram(bool withSchedule)
     : folder(m_dir.path())
     , settings(m_dir.filePath(QStringLiteral("config/Lakri/settings.json")))
-    , services{folder, settings, connection, clock, locale, launcher, boxes, sound, end, hints}
+    , registry(m_dir.filePath(QStringLiteral("config/Lakri/registry.json")), m_dir.filePath(QStringLiteral("etc-xdg/Lakri/registry.json")))
+    , services{folder, settings, connection, clock, locale, launcher, boxes, sound, end, hints, registry}
 {
     if (withSchedule) {
         QFile::copy(shippedSchedule(), databasePath());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fakes.h"
+#include "platform/RegistryStore.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
 #include "shell/SettingsStore.h"
@@ -36,5 +37,6 @@ public:
     RecordingSoundDevice sound;
     RecordingProgramEnd end{connection};
     RecordingWindowHints hints;
+    JsonRegistryStore registry;
     Services services;
 };

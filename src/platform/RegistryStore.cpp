@@ -1,0 +1,115 @@
+#include "RegistryStore.h"
+
+#include "JsonFile.h"
+
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+const QString kKeys = QStringLiteral("keys");
+const QString kValues = QStringLiteral("values");
+const QString kType = QStringLiteral("type");
+const QString kData = QStringLiteral("data");
+const QString kPlainString = QStringLiteral("REG_SZ");
+
+QStringList keyNames(const QString& keyPath)
+{
+    return keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+// The stored spelling of name in object, or name itself.
+QString spelling(const QJsonObject& object, const QString& name)
+{
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return name;
+}
+
+// The key at path below root, if every key along it exists.
+std::optional<QJsonObject> findKey(QJsonObject key, const QStringList& path)
+{
+    for (const QString& name : path) {
+        const QJsonObject children = key.value(kKeys).toObject();
+        const QString stored = spelling(children, name);
+        if (!children.contains(stored))
+            return std::nullopt;
+        key = children.value(stored).toObject();
+    }
+    return key;
+}
+
+// Applies change to the key at path, creating missing keys, and returns the new root.
+template <typename Change>
+QJsonObject withKey(const QJsonObject& key, const QStringList& path, int depth, Change change)
+{
+    QJsonObject result = key;
+    if (depth == path.size()) {
+        change(result);
+        return result;
+    }
+    QJsonObject children = result.value(kKeys).toObject();
+    const QString stored = spelling(children, path.at(depth));
+    children.insert(stored, withKey(children.value(stored).toObject(), path, depth + 1, change));
+    result.insert(kKeys, children);
+    return result;
+}
+} // namespace
+
+JsonRegistryStore::JsonRegistryStore(QString currentUserFile, QString localMachineFile)
+    : m_currentUserFile(std::move(currentUserFile)), m_localMachineFile(std::move(localMachineFile))
+{
+}
+
+JsonRegistryStore JsonRegistryStore::forThisUser()
+{
+    return JsonRegistryStore(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Lakri/registry.json"),
+        QStringLiteral("/etc/xdg/Lakri/registry.json"));
+}
+
+QString JsonRegistryStore::ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const
+{
+    const std::optional<QJsonObject> key = findKey(JsonFile::read(fileOf(root)), keyNames(keyPath));
+    if (!key)
+        return {};
+    const QJsonObject values = key->value(kValues).toObject();
+    const QJsonObject value = values.value(spelling(values, valueName)).toObject();
+    if (value.value(kType).toString() != kPlainString || !value.value(kData).isString())
+        return {};
+    const QString data = value.value(kData).toString();
+    const qsizetype nul = data.indexOf(QChar(u'\0'));
+    return nul < 0 ? data : data.left(nul);
+}
+
+void JsonRegistryStore::WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                                          const QString& text)
+{
+    const QJsonObject store = JsonFile::read(fileOf(root));
+    JsonFile::write(fileOf(root), withKey(store, keyNames(keyPath), 0, [&](QJsonObject& key) {
+                        QJsonObject values = key.value(kValues).toObject();
+                        values.remove(spelling(values, valueName));
+                        values.insert(valueName, QJsonObject{{kType, kPlainString}, {kData, text}});
+                        key.insert(kValues, values);
+                    }));
+}
+
+void JsonRegistryStore::DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName)
+{
+    const QJsonObject store = JsonFile::read(fileOf(root));
+    const QStringList path = keyNames(keyPath);
+    const std::optional<QJsonObject> key = findKey(store, path);
+    if (!key)
+        return; // a missing key: nothing to do, nothing created
+    const QJsonObject values = key->value(kValues).toObject();
+    if (!values.contains(spelling(values, valueName)))
+        return;
+    JsonFile::write(fileOf(root), withKey(store, path, 0, [&](QJsonObject& found) {
+                        QJsonObject kept = found.value(kValues).toObject();
+                        kept.remove(spelling(kept, valueName));
+                        found.insert(kValues, kept);
+                    }));
+}

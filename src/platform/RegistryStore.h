@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+enum class RegistryRoot { CurrentUser, LocalMachine };
+
+// Registry string values (mRegistry). Nothing is reported: a read that fails
+// for any reason gives the empty text, a write or delete that fails leaves no trace.
+class RegistryStore
+{
+public:
+    virtual ~RegistryStore() = default;
+
+    // The value's text up to its first NUL; "" when missing or not a plain string.
+    virtual QString ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const = 0;
+    // Creates the keys along the path and stores a plain string, replacing any value of that name.
+    virtual void WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                                   const QString& text) = 0;
+    // Deletes the value; the key stays, even when left empty.
+    virtual void DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName) = 0;
+};
+
+// The Linux stand-in: one JSON file per root (the current user's under the
+// XDG config folder, the machine's under /etc/xdg). Keys nest as objects;
+// key and value names match without regard to case, as in the registry; each
+// value keeps its type, and only a plain string ("REG_SZ") reads as text.
+class JsonRegistryStore final : public RegistryStore
+{
+public:
+    JsonRegistryStore(QString currentUserFile, QString localMachineFile);
+    // $XDG_CONFIG_HOME/Lakri/registry.json and /etc/xdg/Lakri/registry.json.
+    static JsonRegistryStore forThisUser();
+
+    QString ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const override;
+    void WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                           const QString& text) override;
+    void DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName) override;
+
+    QString fileOf(RegistryRoot root) const
+    {
+        return root == RegistryRoot::CurrentUser ? m_currentUserFile : m_localMachineFile;
+    }
+
+private:
+    QString m_currentUserFile;
+    QString m_localMachineFile;
+};

@@ -1,0 +1,46 @@
+#include "AdminPassword.h"
+
+#include "PasswordScrambler.h"
+#include "platform/RegistryStore.h"
+
+#include <sodium.h>
+
+namespace {
+const QString kHashPrefix = QStringLiteral("$argon2id$");
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+} // namespace
+
+void AdminPassword::store(const QString& password)
+{
+    if (!sodiumReady())
+        return;
+    const QByteArray utf8 = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return; // out of memory: the old password stays
+    m_registry.WriteRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName(), QString::fromLatin1(hash));
+}
+
+bool AdminPassword::matches(const QString& typed) const
+{
+    const QString stored = m_registry.ReadRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName());
+    if (stored.startsWith(kHashPrefix)) {
+        const QByteArray hash = stored.toLatin1();
+        const QByteArray utf8 = typed.toUtf8();
+        return sodiumReady() && crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    }
+    // Written by an older store: the scrambled form. What cannot be unscrambled counts as empty.
+    QString plain;
+    try {
+        plain = PasswordScrambler::UnscrambleText(stored);
+    } catch (const PasswordScrambler::UnscrambleError&) {
+        plain.clear();
+    }
+    return typed == plain;
+}

@@ -1,0 +1,22 @@
+#include "SettingsOpener.h"
+
+#include "SettingsWindow.h"
+
+void SettingsOpener::open(bool modal)
+{
+    if (m_open) {
+        m_open->raise();
+        m_open->activateWindow();
+        return;
+    }
+    // Created on every opening and destroyed on closing, so each opening loads it afresh.
+    m_open = new SettingsWindow(m_services, m_owner);
+    m_open->setAttribute(Qt::WA_DeleteOnClose);
+    // Escape or a gate that refused also ends it, not only the close box.
+    QObject::connect(m_open, &QDialog::finished, m_open, &QObject::deleteLater);
+    if (modal) {
+        m_open->exec();
+    } else {
+        m_open->show();
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "SettingsWindow.h"
+#include "shell/Services.h"
+
+#include <QPointer>
+
+class QWidget;
+
+// Opens the settings window: modal from the clock's menu, without waiting
+// from the tray's. While one is open, asking again brings it to the front.
+class SettingsOpener
+{
+public:
+    SettingsOpener(Services& services, QWidget* owner) : m_services(services), m_owner(owner) {}
+
+    void open(bool modal);
+    SettingsWindow* openWindow() const { return m_open; }
+
+private:
+    Services& m_services;
+    QWidget* m_owner;
+    QPointer<SettingsWindow> m_open;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "shell/Services.h"
+
+#include <QDialog>
+
+class BackupFrame;
+class OptionsFrame;
+class QLabel;
+class QTabWidget;
+class ScheduleTab;
+class XPTextbox;
+
+// The settings window (frmAtur): banner, picture and three tabs: the
+// schedule, the options with backup and print, and the help text. Whenever
+// it becomes active while the password option is on, it asks for the
+// administrator password first. Closing it saves nothing: every option is
+// saved the moment it changes.
+class SettingsWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr double kDesignWidth = 6195;
+    static constexpr double kDesignHeight = 6675;
+    static constexpr double kTwipsPerPixel = 15; // the window's size is given for 96 dpi
+
+    explicit SettingsWindow(Services& services, QWidget* parent = nullptr);
+
+    static QString helpText();
+    static QString bannerText() { return QStringLiteral("            Vez Orududa Deviruvo - 3.8"); }
+
+    // The password gate; false when it closed the window.
+    bool runPasswordGate();
+    // Whether this activation should run the gate (see activation rules in the .cpp).
+    void onActivated();
+
+    QTabWidget* tabs() const { return m_tabs; }
+    OptionsFrame* options() const { return m_options; }
+    XPTextbox* helpBox() const { return m_help; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildTabs();
+    void showHelp(int index);
+    QRect twips(double left, double top, double width, double height) const;
+
+    Services& m_services;
+    QLabel* m_banner;
+    QTabWidget* m_tabs;
+    ScheduleTab* m_schedule;
+    OptionsFrame* m_options;
+    BackupFrame* m_backup;
+    XPTextbox* m_help;
+    bool m_gateOpen = false;
+    bool m_leftForAnotherWindow = true;
+};
