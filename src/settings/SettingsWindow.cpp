@@ -81,8 +81,11 @@ void SettingsWindow::buildTabs()
                 {optionsPage, QStringLiteral(" &Pengaturan "), QStringLiteral("\\skins\\atur.ico")},
                 {helpPage, QStringLiteral(" &Cara Pakai "), QStringLiteral("\\skins\\cara.ico")}};
     m_tabs->tabBar()->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    for (const auto& tab : tabs) // a missing icon leaves the tab without a picture
-        m_tabs->addTab(tab.page, QIcon(m_services.folder.resolve(tab.icon)), tab.caption);
+    for (const auto& tab : tabs) {
+        // Read afresh at every load; a missing or unreadable icon leaves the tab without a picture.
+        const QPixmap picture(m_services.folder.resolve(tab.icon));
+        m_tabs->addTab(tab.page, picture.isNull() ? QIcon() : QIcon(picture), tab.caption);
+    }
     m_tabs->setStyleSheet(QStringLiteral(
         "QTabWidget::pane { background: rgb(251,253,251); border: 1px solid #9aa3ad; top: -1px; }"
         "QTabBar::tab { padding: 4px 6px;"

@@ -1,0 +1,200 @@
+#include "services/AdminPassword.h"
+#include "settings/SettingsOpener.h"
+#include "settings/SettingsTabs.h"
+#include "settings/SettingsWindow.h"
+#include "settings/XPTextbox.h"
+#include "shell/SettingsKeys.h"
+#include "support/TestProgram.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString built = QFileInfo(TestProgram::shippedSchedule()).absolutePath() + QStringLiteral("/Skins");
+        QDir().mkpath(program.dir() + QStringLiteral("/Skins"));
+        for (const QString& file : QDir(built).entryList(QDir::Files))
+            QFile::copy(built + QLatin1Char('/') + file, program.dir() + QStringLiteral("/Skins/") + file);
+    }
+    TestProgram program;
+};
+
+TEST_F(SettingsWindowTest, HasItsCaptionSizeBannerAndTabs)
+{
+    SettingsWindow window(program.services);
+    EXPECT_EQ(window.objectName(), "frmAtur");
+    EXPECT_EQ(window.windowTitle(), "Pengaturan");
+    EXPECT_EQ(window.size(), QSize(413, 445));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblcap"))->text(), "            Vez Orududa Deviruvo - 3.8");
+
+    QTabWidget* tabs = window.tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "   &Jadwal   ");
+    EXPECT_EQ(tabs->tabText(1), " &Pengaturan ");
+    EXPECT_EQ(tabs->tabText(2), " &Cara Pakai ");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(tabs->tabIcon(i).isNull()) << i;
+    EXPECT_EQ(window.options()->title(), "Pengaturan");
+    EXPECT_NE(window.findChild<QGroupBox*>(QStringLiteral("FrBackup")), nullptr);
+}
+
+TEST_F(SettingsWindowTest, AMissingTabIconLeavesTheTabWithoutAPicture)
+{
+    QFile::remove(program.dir() + QStringLiteral("/Skins/atur.ico"));
+    SettingsWindow window(program.services);
+    EXPECT_FALSE(window.tabs()->tabIcon(0).isNull());
+    EXPECT_TRUE(window.tabs()->tabIcon(1).isNull());
+}
+
+TEST_F(SettingsWindowTest, HelpTextIsWrittenAfreshOnEveryChoiceOfItsTab)
+{
+    SettingsWindow window(program.services);
+    window.show();
+    EXPECT_TRUE(window.helpBox()->text().isEmpty());
+    QTabBar* bar = window.tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    const QString text = window.helpBox()->text();
+    EXPECT_EQ(text, SettingsWindow::helpText());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("================= TAMBAH JADWAL ===================\r\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Untuk menjalankan jadwal yg pernah disimpan sebelumnya\r\n")));
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 47);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n  tombol 'Cari' klik Play")));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(window.helpBox()->text(), text) << "not doubled";
+    EXPECT_TRUE(window.helpBox()->field()->isReadOnly());
+}
+
+TEST(XPTextboxTest, DrawsItsFrameAndRoundedCorners)
+{
+    XPTextbox box;
+    box.resize(40, 30);
+    box.show();
+    EXPECT_EQ(box.field()->geometry(), QRect(3, 2, 34, 26));
+    EXPECT_FALSE(box.mask().contains(QPoint(0, 0)));
+    EXPECT_FALSE(box.mask().contains(QPoint(39, 29)));
+    EXPECT_TRUE(box.mask().contains(QPoint(1, 0)));
+    const QImage drawn = box.grab().toImage();
+    EXPECT_EQ(drawn.pixel(10, 0), XPTextbox::kFrame);
+    EXPECT_EQ(drawn.pixel(1, 0), XPTextbox::kCornerEdge);
+    EXPECT_EQ(drawn.pixel(0, 1), XPTextbox::kCornerEdge);
+    EXPECT_EQ(drawn.pixel(1, 1), XPTextbox::kCornerInside);
+    EXPECT_EQ(drawn.pixel(38, 28), XPTextbox::kCornerInside);
+}
+
+class PasswordGateTest : public SettingsWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsWindowTest::SetUp();
+        AdminPassword(program.registry).store(QStringLiteral("Rahasia9"));
+    }
+    // Opens a window, runs its gate with the given answer; true when it stayed open.
+    bool gate(std::optional<QString> typed, SettingsWindow& window)
+    {
+        if (typed)
+            program.boxes.maskedAnswers.push_back({*typed, false});
+        window.show();
+        return window.runPasswordGate() && window.isVisible();
+    }
+};
+
+TEST_F(PasswordGateTest, OffAsksNothingAndUnticksTheOption)
+{
+    for (const char* pasw : std::initializer_list<const char*>{nullptr, "N", "y"}) {
+        if (pasw)
+            program.settings.write(SettingsKeys::Pasw, QString::fromLatin1(pasw));
+        SettingsWindow window(program.services);
+        window.options()->check3()->setChecked(true);
+        EXPECT_TRUE(gate(std::nullopt, window));
+        EXPECT_TRUE(program.boxes.asked.isEmpty());
+        EXPECT_FALSE(window.options()->check3()->isChecked());
+    }
+}
+
+TEST_F(PasswordGateTest, RightPasswordTicksTheOption)
+{
+    program.settings.write(SettingsKeys::Pasw, QStringLiteral("Y"));
+    SettingsWindow window(program.services);
+    EXPECT_TRUE(gate(QStringLiteral("Rahasia9"), window));
+    EXPECT_TRUE(window.options()->check3()->isChecked());
+    ASSERT_EQ(program.boxes.asked.size(), 1);
+    const MaskedRequest& asked = program.boxes.asked[0];
+    EXPECT_EQ(asked.prompt, "Masukkan password yang berlaku...");
+    EXPECT_EQ(asked.title, "Administrator");
+    EXPECT_EQ(asked.mask, "X");
+    EXPECT_EQ(asked.maxLength, 15);
+    EXPECT_FALSE(asked.digitsOnly);
+    EXPECT_TRUE(asked.defaultText.isEmpty());
+    EXPECT_TRUE(program.boxes.shown().isEmpty());
+}
+
+TEST_F(PasswordGateTest, WrongPasswordOrOtherCaseIsRefusedAndClosesTheWindow)
+{
+    program.settings.write(SettingsKeys::Pasw, QStringLiteral("Y"));
+    for (const QString& typed : {QStringLiteral("rahasia9"), QStringLiteral("salah"), QString()}) {
+        SettingsWindow window(program.services);
+        EXPECT_FALSE(gate(typed, window)) << typed.toStdString();
+        EXPECT_FALSE(window.isVisible());
+        ASSERT_FALSE(program.boxes.shown().isEmpty());
+        const BoxRequest& box = program.boxes.shown().last();
+        EXPECT_EQ(box.text, "Password anda salah !");
+        EXPECT_EQ(box.icon, BoxIcon::Stop);
+        EXPECT_EQ(box.title, "Lakri");
+        EXPECT_FALSE(window.options()->check3()->isChecked());
+    }
+}
+
+TEST_F(PasswordGateTest, CancelClosesTheWindowSilently)
+{
+    program.settings.write(SettingsKeys::Pasw, QStringLiteral("Y"));
+    SettingsWindow window(program.services);
+    EXPECT_FALSE(gate(std::nullopt, window)); // the scripted box cancels when it has no answer
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(program.boxes.shown().isEmpty());
+}
+
+TEST_F(PasswordGateTest, TheGateRunsWhenTheWindowIsShownAndAgainAfterTheUserCameBack)
+{
+    program.settings.write(SettingsKeys::Pasw, QStringLiteral("Y"));
+    program.boxes.maskedAnswers = {{QStringLiteral("Rahasia9"), false}, {QStringLiteral("Rahasia9"), false}};
+    SettingsOpener opener(program.services, nullptr);
+    opener.open(false);
+    SettingsWindow* window = opener.openWindow();
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(program.boxes.asked.size(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    QWidget other; // another window of the program, such as the clock
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(program.boxes.asked.size(), 2);
+    EXPECT_TRUE(window->options()->check3()->isChecked());
+
+    // Asking to open again while it is open brings the same window forward.
+    opener.open(false);
+    EXPECT_EQ(opener.openWindow(), window);
+    window->close();
+    QTRY_VERIFY(opener.openWindow() == nullptr);
+}
+
+} // namespace
