@@ -8,6 +8,8 @@
 
 namespace {
 constexpr GstClockTime kSettleTimeout = GST_SECOND;
+constexpr int kLengthPollMs = 5;
+constexpr int kLengthWaitMs = 500;
 constexpr guint kPlayFlagAudio = 1u << 1; // playbin's GST_PLAY_FLAG_AUDIO
 
 qint64 toMs(gint64 nanoseconds)
@@ -214,13 +216,17 @@ qint64 GstSoundDevice::lengthMs(const QString& path)
         return 0;
     if (m_parked)
         return m_endLength;
-    // While a sound is still being opened its length may be unknown (no answer, or -1).
+    // Just after opening, the length may not be known yet (no answer, or -1):
+    // the parser of an mp3 tells it only once it has read a little. Wait for
+    // it briefly rather than report 0, which would count as "ended".
     gint64 duration = -1;
-    if (!gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration) || duration <= 0) {
-        if (!settle() || !gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration))
+    for (int waited = 0;; waited += kLengthPollMs) {
+        if (gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration) && duration > 0)
+            return toMs(duration);
+        if (waited >= kLengthWaitMs || !settle())
             return 0;
+        g_usleep(kLengthPollMs * 1000);
     }
-    return toMs(duration);
 }
 
 qint64 GstSoundDevice::positionMs(const QString& path)
