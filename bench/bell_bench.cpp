@@ -13,6 +13,7 @@
 #include "platform/GstSoundDevice.h"
 #include "platform/LocaleInfo.h"
 #include "platform/RegistryStore.h"
+#include "platform/WavFile.h"
 #include "platform/WindowHints.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramEnd.h"
@@ -175,18 +176,14 @@ double percentile(std::vector<double> values, double p)
 
 bool writeTone(const QString& path, int ms)
 {
-    // A plain 16-bit mono wav; content does not matter for the onset.
+    // A square-ish buzz; content does not matter for the onset.
     const int rate = 44100, samples = rate * ms / 1000;
     QByteArray data(samples * 2, '\0');
     for (int i = 0; i < samples; ++i)
         data[2 * i + 1] = char((i / 50) % 2 ? 20 : -20);
-    QByteArray h;
-    auto u32 = [&h](quint32 v) { h.append(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&h](quint16 v) { h.append(reinterpret_cast<const char*>(&v), 2); };
-    h.append("RIFF"), u32(36 + data.size()), h.append("WAVEfmt "), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2),
-        u16(2), u16(16), h.append("data"), u32(data.size());
+    const QByteArray wav = wavFile(data, rate);
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(h + data) > 0;
+    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
 }
 
 // ---- figures ----------------------------------------------------------------

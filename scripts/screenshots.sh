@@ -46,4 +46,22 @@ xdotool key Down Down Down Down Return
 sleep 2
 shot 330x140+310+260 tray-balloon.png
 stop
+
+# The settings window, opened from the clock's menu, one picture per tab.
+settings ""
+start
+xdotool mousemove 240 160 click 3
+sleep 0.5
+xdotool key Down Down Down Return
+sleep 1.5
+window=$(xdotool search --name '^Pengaturan$' | head -1)
+grab() { import -window "$window" -frame "$out/$1" 2>/dev/null || import -window "$window" "$out/$1"; }
+grab settings-jadwal.png
+xdotool key alt+p
+sleep 0.5
+grab settings-pengaturan.png
+xdotool key alt+c
+sleep 0.5
+grab settings-cara-pakai.png
+stop
 echo "screenshots written to $out"

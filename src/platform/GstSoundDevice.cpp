@@ -1,5 +1,7 @@
 #include "GstSoundDevice.h"
 
+#include "WavFile.h"
+
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -95,18 +97,8 @@ void GstSoundDevice::warmUp()
     QTemporaryFile silence;
     if (!silence.open())
         return;
-    constexpr quint32 kRate = 8000, kBytes = kRate / 50 * 2; // 20 ms, 16-bit mono
-    QByteArray wav;
-    const auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
-    wav.append("RIFF");
-    u32(36 + kBytes);
-    wav.append("WAVEfmt ");
-    u32(16), u16(1), u16(1), u32(kRate), u32(kRate * 2), u16(2), u16(16);
-    wav.append("data");
-    u32(kBytes);
-    wav.append(QByteArray(kBytes, '\0'));
-    silence.write(wav);
+    constexpr quint32 kRate = 8000;
+    silence.write(wavFile(QByteArray(kRate / 50 * 2, '\0'), kRate)); // 20 ms
     silence.flush();
     open(silence.fileName(), false);
     settle();

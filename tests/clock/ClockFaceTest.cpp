@@ -124,11 +124,7 @@ class ClockWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The real skins, built with the program.
-        const QString built = QFileInfo(TestProgram::shippedSchedule()).absolutePath() + QStringLiteral("/Skins");
-        QDir().mkpath(program.dir() + QStringLiteral("/Skins"));
-        for (const QString& file : QDir(built).entryList(QDir::Files))
-            QFile::copy(built + QLatin1Char('/') + file, program.dir() + QStringLiteral("/Skins/") + file);
+        program.copyBuiltSkins();
         program.openSchedule();
         program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0)));
     }

@@ -23,10 +23,7 @@ class SettingsWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString built = QFileInfo(TestProgram::shippedSchedule()).absolutePath() + QStringLiteral("/Skins");
-        QDir().mkpath(program.dir() + QStringLiteral("/Skins"));
-        for (const QString& file : QDir(built).entryList(QDir::Files))
-            QFile::copy(built + QLatin1Char('/') + file, program.dir() + QStringLiteral("/Skins/") + file);
+        program.copyBuiltSkins();
     }
     TestProgram program;
 };

@@ -1,6 +1,7 @@
 #include "SoundFixtures.h"
 
 #include "platform/GstSoundDevice.h"
+#include "platform/WavFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,24 +20,9 @@ bool writeWav(const QString& path, int milliseconds, double frequency)
     for (int i = 0; i < samples; ++i)
         qToLittleEndian<qint16>(qint16(8000 * qSin(2 * M_PI * frequency * i / rate)), data.data() + 2 * i);
 
-    QByteArray header;
-    const auto u32 = [&header](quint32 v) { header.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&header](quint16 v) { header.append(reinterpret_cast<const char*>(&v), 2); };
-    header.append("RIFF");
-    u32(36 + data.size());
-    header.append("WAVEfmt ");
-    u32(16);
-    u16(1);        // PCM
-    u16(1);        // mono
-    u32(rate);
-    u32(rate * 2); // bytes per second
-    u16(2);        // block align
-    u16(16);       // bits per sample
-    header.append("data");
-    u32(data.size());
-
+    const QByteArray wav = wavFile(data, rate);
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(header + data) == header.size() + data.size();
+    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
 }
 
 bool writeMp3(const QString& path, int milliseconds, double frequency)

@@ -1,6 +1,8 @@
 #include "TestProgram.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #ifndef LAKRI_SHIPPED_SCHEDULE
 #error "LAKRI_SHIPPED_SCHEDULE must name the built Lakri.db3"
@@ -16,6 +18,15 @@ TestProgram::TestProgram(bool withSchedule)
         QFile::copy(shippedSchedule(), databasePath());
         QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner);
     }
+}
+
+void TestProgram::copyBuiltSkins()
+{
+    const QString built = QFileInfo(shippedSchedule()).absolutePath() + QStringLiteral("/Skins");
+    const QString skins = dir() + QStringLiteral("/Skins");
+    QDir().mkpath(skins);
+    for (const QString& file : QDir(built).entryList(QDir::Files))
+        QFile::copy(built + QLatin1Char('/') + file, skins + QLatin1Char('/') + file);
 }
 
 QString TestProgram::shippedSchedule()

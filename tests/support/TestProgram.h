@@ -25,6 +25,8 @@ public:
 
     // The shipped schedule built with the project.
     static QString shippedSchedule();
+    // Copies the built skins and icons into this program folder.
+    void copyBuiltSkins();
 
     QTemporaryDir m_dir;
     ProgramFolder folder;
