@@ -10,7 +10,7 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$work/display" &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" &
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 openbox >/dev/null 2>&1 &
@@ -44,7 +44,7 @@ sleep 0.7
 shot 300x290+180+80 menu.png
 xdotool key Down Down Down Down Return
 sleep 2
-shot 330x140+310+260 tray-balloon.png
+shot 330x140+470+460 tray-balloon.png
 stop
 
 # The settings window, opened from the clock's menu, one picture per tab.
