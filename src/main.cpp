@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     Services services{folder, settings, connection, clock, locale, launcher, boxes, sound, end, hints, registry};
 
     Startup startup(services, instance);
-    if (!startup.run())
+    // The first tick may already have powered off (a start in the power-off second).
+    if (!startup.run() || end.hasEnded())
         return 0;
     return QApplication::exec();
 }
