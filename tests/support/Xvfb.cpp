@@ -38,11 +38,17 @@ Xvfb::~Xvfb()
     }
 }
 
+QProcessEnvironment Xvfb::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    return env;
+}
+
 QString Xvfb::xdotool(const QStringList& arguments, int timeoutMs) const
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    const QProcessEnvironment env = environment();
     process.setProcessEnvironment(env);
     process.start(QStringLiteral("xdotool"), arguments);
     if (!process.waitForFinished(timeoutMs))
@@ -75,8 +81,7 @@ QRect Xvfb::geometry(const QString& window) const
 bool Xvfb::run(const QString& program, const QStringList& arguments) const
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    const QProcessEnvironment env = environment();
     process.setProcessEnvironment(env);
     process.start(program, arguments);
     return process.waitForFinished(10000) && process.exitCode() == 0;
@@ -87,8 +92,7 @@ bool Xvfb::startDesktop(const QColor& background)
     for (const char* tool : {"openbox", "tint2", "xsetroot", "import"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return false;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    const QProcessEnvironment env = environment();
     for (const char* tool : {"openbox", "tint2"}) {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
@@ -106,8 +110,7 @@ bool Xvfb::startDesktop(const QColor& background)
 QImage Xvfb::screenshot() const
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    const QProcessEnvironment env = environment();
     process.setProcessEnvironment(env);
     process.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
     process.waitForFinished(15000);

@@ -41,6 +41,9 @@ public:
     bool run(const QString& program, const QStringList& arguments) const;
 
 private:
+    // The caller's environment with DISPLAY set to this server.
+    QProcessEnvironment environment() const;
+
     QProcess m_server;
     std::vector<std::unique_ptr<QProcess>> m_desktop;
     QString m_display;
