@@ -85,6 +85,7 @@ public:
         return BoxAnswer::Ok;
     }
     MaskedAnswer askMasked(const MaskedRequest&) override { return {QString(), true}; }
+    QString chooseFile(const FileRequest&) override { return {}; }
     int count = 0;
 };
 

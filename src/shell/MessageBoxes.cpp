@@ -3,6 +3,7 @@
 #include "services/MaskedInputBox.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 void MessageBoxes::errorBox(int number, const QString& description)
@@ -55,4 +56,22 @@ BoxAnswer QtMessageBoxes::show(const BoxRequest& request)
     if (request.buttons == BoxButtons::Ok)
         return BoxAnswer::Ok;
     return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+QString QtMessageBoxes::chooseFile(const FileRequest& request)
+{
+    // Qt's own dialog, not the desktop's: it is modal inside this program, so
+    // the clock keeps ticking under it and a test can close it like any box.
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (request.mode == FileRequest::Mode::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite); // the caller asks in its own words
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }

@@ -23,6 +23,16 @@ struct MaskedAnswer
     bool cancelled = false;
 };
 
+// The common file dialog: pick a file to open or a name to save under.
+struct FileRequest
+{
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString title;
+    QString folder; // where the dialog starts
+    QString filter; // Qt name filter, for example "Database (*.db3)"
+};
+
 struct BoxRequest
 {
     BoxIcon icon = BoxIcon::None;
@@ -42,6 +52,8 @@ public:
     virtual BoxAnswer show(const BoxRequest& request) = 0;
     // Asks for a masked line and waits for it.
     virtual MaskedAnswer askMasked(const MaskedRequest& request) = 0;
+    // Shows the file dialog and waits; the chosen path, or empty when cancelled.
+    virtual QString chooseFile(const FileRequest& request) = 0;
 
     // The title of boxes that have none of their own.
     void setProgramTitle(const QString& title) { m_programTitle = title; }
@@ -70,4 +82,5 @@ class QtMessageBoxes final : public MessageBoxes
 public:
     BoxAnswer show(const BoxRequest& request) override;
     MaskedAnswer askMasked(const MaskedRequest& request) override;
+    QString chooseFile(const FileRequest& request) override;
 };

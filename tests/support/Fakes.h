@@ -88,6 +88,19 @@ public:
     QList<MaskedRequest> asked;
     std::deque<MaskedAnswer> maskedAnswers;
 
+    // File dialogs: answered from a queue, empty (cancelled) when it runs out.
+    QString chooseFile(const FileRequest& request) override
+    {
+        fileRequests.append(request);
+        if (fileAnswers.empty())
+            return {};
+        const QString answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+    QList<FileRequest> fileRequests;
+    std::deque<QString> fileAnswers;
+
     std::deque<BoxAnswer> answers;
     std::function<void(const BoxRequest&)> onShow;
 
