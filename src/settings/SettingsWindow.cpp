@@ -1,6 +1,7 @@
 #include "SettingsWindow.h"
 
 #include "SettingsTabs.h"
+#include "Version.h"
 #include "XPTextbox.h"
 #include "platform/WindowHints.h"
 #include "services/AdminPassword.h"
@@ -239,4 +240,9 @@ QString SettingsWindow::helpText()
     for (const char* line : lines)
         text += QString::fromLatin1(line) + QStringLiteral("\r\n");
     return text;
+}
+
+QString SettingsWindow::bannerText()
+{
+    return QStringLiteral("            Vez Orududa Deviruvo - ") + QLatin1String(LakriVersion::kText);
 }

@@ -27,7 +27,7 @@ public:
     explicit SettingsWindow(Services& services, QWidget* parent = nullptr);
 
     static QString helpText();
-    static QString bannerText() { return QStringLiteral("            Vez Orududa Deviruvo - 3.8"); }
+    static QString bannerText();
 
     // The password gate; false when it closed the window.
     bool runPasswordGate();

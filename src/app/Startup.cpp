@@ -1,7 +1,7 @@
 #include "Startup.h"
 
-#include "MessageBoxes.h"
-#include "ProgramFolder.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ProgramFolder.h"
 #include "clock/ClockWindow.h"
 #include "menu/MenuForm.h"
 #include "settings/SettingsOpener.h"
