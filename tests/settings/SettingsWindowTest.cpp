@@ -1,6 +1,6 @@
 #include "services/AdminPassword.h"
 #include "settings/SettingsOpener.h"
-#include "settings/SettingsTabs.h"
+#include "settings/OptionsFrame.h"
 #include "settings/SettingsWindow.h"
 #include "settings/XPTextbox.h"
 #include "shell/SettingsKeys.h"
