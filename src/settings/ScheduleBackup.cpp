@@ -42,8 +42,11 @@ void ScheduleBackup::run()
         return;
     try {
         StagedCopy staged(target);
-        runOffThread([&] { ScheduleFile::copy(database, staged.path()); });
-        staged.commit();
+        // The rename and its sync wait on the disk too: off the clock's thread as well.
+        runOffThread([&] {
+            ScheduleFile::copy(database, staged.path());
+            staged.commit();
+        });
     } catch (const DatabaseError& error) {
         qCWarning(lcBackup) << "backup to" << target << "failed:" << error.number() << error.description();
         m_services.boxes.errorBox(error.number(), error.description());
