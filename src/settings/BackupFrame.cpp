@@ -5,7 +5,6 @@
 #include "ScheduleBackup.h"
 #include "SchedulePrintout.h"
 #include "ScheduleRestore.h"
-#include "shell/DesignFont.h"
 
 #include <QPushButton>
 
@@ -13,7 +12,7 @@ BackupFrame::BackupFrame(Services& services, QWidget* parent)
     : QGroupBox(QStringLiteral("Cetak / Backup / Restore"), parent), m_services(services)
 {
     setObjectName(QStringLiteral("FrBackup"));
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    setStyleSheet(designFontRule());
     m_command14 = colouredButton(this, "Command14", QStringLiteral("&Cetak"), QColor(128, 255, 255),
                                  designPlace(300, 540, 1455, 465));
     m_command11 = colouredButton(this, "Command11", QStringLiteral("&Backup"), QColor(255, 255, 128),

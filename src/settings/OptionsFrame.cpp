@@ -5,7 +5,6 @@
 #include "platform/StartupEntry.h"
 #include "PowerOffTime.h"
 #include "services/AdminPassword.h"
-#include "shell/DesignFont.h"
 #include "shell/MessageBoxes.h"
 #include "shell/Services.h"
 #include "shell/SettingsKeys.h"
@@ -17,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 
 Q_LOGGING_CATEGORY(lcOptions, "lakri.settings.options")
 
@@ -33,9 +33,8 @@ OptionsFrame::OptionsFrame(Services& services, StartupEntry& startup, std::funct
       m_keepOnTop(std::move(keepOnTop))
 {
     setObjectName(QStringLiteral("FrSetting"));
-    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    setStyleSheet(QStringLiteral("QCheckBox { background: white; }"
-                                 "QLineEdit { background: white; border: 1px solid #7f9db9; }"));
+    setStyleSheet(designFontRule() + QStringLiteral("QCheckBox { background: white; }"
+                                                    "QLineEdit { background: white; border: 1px solid #7f9db9; }"));
 
     m_check6 = addBox("Check6", QStringLiteral("Tampilkan Lakri selalu diatas"), designPlace(300, 375, 2790, 255));
     m_check4 = addBox("Check4", QStringLiteral("Aktifkan pengulangan suara bel"), designPlace(300, 750, 2790, 255));
@@ -51,6 +50,7 @@ OptionsFrame::OptionsFrame(Services& services, StartupEntry& startup, std::funct
     };
     m_text2 = timeField("Text2", designPlace(2880, 1440, 390, 315));
     m_text3 = timeField("Text3", designPlace(3780, 1440, 390, 315));
+    placeTimeFields();
     m_check5 =
         addBox("Check5", QStringLiteral("Jalankan Lakri saat windows dimulai"), designPlace(300, 1875, 4710, 255));
     m_command9 = colouredButton(this, "Command9", QStringLiteral("&Simpan"), QColor(128, 255, 128),
@@ -72,7 +72,28 @@ QCheckBox* OptionsFrame::addBox(const char* name, const QString& caption, const 
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(place);
+    // The stand-in font runs wider than the design's: never cut a caption short.
+    box->ensurePolished();
+    if (box->sizeHint().width() > place.width())
+        box->resize(box->sizeHint().width(), place.height());
     return box;
+}
+
+// The time fields stand in Check1's caption: the hour in the blank gap after
+// "Jam", the minute after "Menit". Where that falls depends on the font, so
+// the places are measured; the design's tops and sizes stay.
+void OptionsFrame::placeTimeFields()
+{
+    const QString caption = m_check1->text();
+    const qsizetype gap = caption.indexOf(QStringLiteral("Jam")) + 3;
+    const QFontMetrics metrics(m_check1->font());
+    const QStyle* style = m_check1->style();
+    const int textLeft = m_check1->x() + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_check1) +
+                         style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_check1);
+    const int gapLeft = textLeft + metrics.horizontalAdvance(caption.left(gap));
+    const int gapRight = textLeft + metrics.horizontalAdvance(caption.left(caption.lastIndexOf(QLatin1Char(' ')) + 1));
+    m_text2->move(gapLeft + (gapRight - gapLeft - m_text2->width()) / 2, m_text2->y());
+    m_text3->move(textLeft + metrics.horizontalAdvance(caption) + 4, m_text3->y());
 }
 
 void OptionsFrame::load()

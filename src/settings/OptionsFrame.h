@@ -39,6 +39,7 @@ public:
 
 private:
     QCheckBox* addBox(const char* name, const QString& caption, const QRect& place);
+    void placeTimeFields();
     void keepOnTopChanged(bool on);
     void repeatChanged(bool on);
     void passwordChanged(bool on);

@@ -65,8 +65,18 @@ TEST_F(OptionsFrameTest, HasItsControlsWithTheirCaptions)
     }
     // Places in twips at 15 to the pixel, relative to the frame.
     EXPECT_EQ(frame.check6()->geometry(), QRect(20, 25, 186, 17));
-    EXPECT_EQ(frame.text2()->geometry(), QRect(192, 96, 26, 21));
-    EXPECT_EQ(frame.text3()->geometry(), QRect(252, 96, 26, 21));
+    // The time fields keep their design tops and sizes; across they follow the caption's words.
+    for (QLineEdit* field : {frame.text2(), frame.text3()})
+        EXPECT_EQ(QRect(0, field->y(), field->width(), field->height()), QRect(0, 96, 26, 21));
+    const QFontMetrics metrics(frame.check1()->font());
+    const QString caption = frame.check1()->text();
+    const int wordsEnd = frame.check1()->x() + metrics.horizontalAdvance(caption); // at least
+    EXPECT_GT(frame.text2()->x(),
+              frame.check1()->x() + metrics.horizontalAdvance(caption.left(caption.indexOf(u'J') + 3)));
+    EXPECT_LT(frame.text2()->geometry().right(), frame.text3()->x());
+    EXPECT_GT(frame.text3()->x(), wordsEnd);
+    for (QCheckBox* box : {frame.check6(), frame.check4(), frame.check3(), frame.check1(), frame.check5()})
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
     EXPECT_EQ(frame.command9()->geometry(), QRect(260, 160, 97, 31));
     EXPECT_EQ(frame.text2()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_EQ(frame.text2()->maxLength(), QLineEdit().maxLength()) << "no limit of its own";
