@@ -3,6 +3,7 @@
 #include "services/AdminPassword.h"
 #include "services/PasswordScrambler.h"
 #include "settings/PowerOffTime.h"
+#include "settings/SettingsOpener.h"
 #include "settings/SettingsWindow.h"
 #include "shell/SettingsKeys.h"
 #include "support/TestProgram.h"
@@ -298,6 +299,18 @@ TEST_F(OptionsLoadTest, AnEmptyStoreTicksNothingWritesNothingAndTakesTheClockOff
         EXPECT_EQ(program.settings.read(SettingsKeys::ShutD), QString::fromLatin1(shutD));
     }
     EXPECT_FALSE(XdgAutostartEntry(XdgAutostartEntry::defaultFilePath()).exists());
+}
+
+TEST_F(OptionsLoadTest, TheOpenerHandsKeepOnTopToEveryWindowItOpens)
+{
+    SettingsOpener opener(program.services, nullptr);
+    opener.setKeepOnTop([this](bool on) { keepOnTop.append(on); });
+    opener.open(false);
+    ASSERT_NE(opener.openWindow(), nullptr);
+    EXPECT_EQ(keepOnTop, QList<bool>({false})) << "the load takes the clock off the top";
+    QTest::mouseClick(opener.openWindow()->options()->check6(), Qt::LeftButton);
+    EXPECT_EQ(keepOnTop, QList<bool>({false, true}));
+    opener.openWindow()->close();
 }
 
 } // namespace
