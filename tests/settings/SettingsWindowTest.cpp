@@ -1,7 +1,7 @@
-#include "settings/SettingsWindow.h"
 #include "services/AdminPassword.h"
-#include "settings/OptionsFrame.h"
 #include "settings/SettingsOpener.h"
+#include "settings/OptionsFrame.h"
+#include "settings/SettingsWindow.h"
 #include "settings/XPTextbox.h"
 #include "shell/SettingsKeys.h"
 #include "support/TestProgram.h"
@@ -23,7 +23,10 @@ namespace {
 class SettingsWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { program.copyBuiltSkins(); }
+    void SetUp() override
+    {
+        program.copyBuiltSkins();
+    }
     TestProgram program;
 };
 
