@@ -4,6 +4,7 @@
 #include "Logging.h"
 #include "WavFile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
@@ -56,6 +57,11 @@ struct GstSoundDevice::Shared
     qint64 position = 0;
     bool ready = false;
     std::function<void()> audioStarted;
+    // The latest play, for the journal: its path, when its sound began, why it failed.
+    quint64 playGeneration = 0;
+    QString playPath;
+    qint64 startedAtMs = 0;
+    bool noOutput = false;
 
     void publish(quint64 of, Status newStatus, qint64 newLength, qint64 newPosition)
     {
@@ -105,6 +111,7 @@ private:
 struct ProbeContext
 {
     std::atomic<bool> awaitingFirstBuffer{false};
+    std::atomic<quint64> generation{0};
     std::shared_ptr<Shared> shared;
 };
 
@@ -208,6 +215,8 @@ private:
                         {
                             const std::lock_guard lock(probe->shared->mutex);
                             hook = probe->shared->audioStarted;
+                            if (probe->shared->playGeneration == probe->generation)
+                                probe->shared->startedAtMs = QDateTime::currentMSecsSinceEpoch();
                         }
                         if (hook)
                             hook();
@@ -278,16 +287,22 @@ private:
             openOutput(0);
         const QFileInfo file(command.path);
         if (!m_playbin || !file.isFile() || file.size() == 0) {
-            if (m_playbin)
+            if (m_playbin) {
                 qCWarning(lcSound) << "sound file missing or empty:" << command.path;
+            } else {
+                const std::lock_guard lock(m_shared->mutex);
+                m_shared->noOutput = m_shared->playGeneration == m_generation;
+            }
             m_shared->publish(m_generation, Status::Failed, 0, 0);
             return;
         }
         const bool playing = command.kind == PlayCommand;
         const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
         g_object_set(m_playbin.get(), "uri", uri.constData(), nullptr);
-        if (m_probe)
+        if (m_probe) {
+            m_probe->generation = m_generation;
             m_probe->awaitingFirstBuffer = playing;
+        }
         if (gst_element_set_state(m_playbin.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED) ==
             GST_STATE_CHANGE_FAILURE) {
             failAndRebuild(QStringLiteral("state change refused"));
@@ -486,6 +501,10 @@ void GstSoundDevice::watchWorker()
             const std::lock_guard lock(m_control->mutex);
             m_control->command = pending;
         } else {
+            {
+                const std::lock_guard lock(m_shared->mutex);
+                m_shared->noOutput = m_shared->playGeneration == generation;
+            }
             m_shared->publish(generation, Status::Failed, 0, 0);
         }
     }
@@ -501,6 +520,12 @@ void GstSoundDevice::post(int kind, const QString& path)
         m_shared->status = kind == StopCommand ? Status::Closed : Status::Loading;
         m_shared->length = kind == StopCommand ? 0 : kUnknown;
         m_shared->position = 0;
+        if (kind == PlayCommand) {
+            m_shared->playGeneration = command.generation;
+            m_shared->playPath = path;
+            m_shared->startedAtMs = 0;
+            m_shared->noOutput = false;
+        }
     }
     if (kind != StopCommand)
         m_lastPlay = command;
@@ -508,6 +533,10 @@ void GstSoundDevice::post(int kind, const QString& path)
         m_abandonedWorkers < kMaxAbandonedWorkers)
         startWorker(0);
     if (!m_control) {
+        if (kind != StopCommand) {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->noOutput = kind == PlayCommand;
+        }
         if (kind != StopCommand)
             m_shared->publish(command.generation, Status::Failed, 0, 0);
         return;
@@ -559,6 +588,32 @@ qint64 GstSoundDevice::lengthMs(const QString& path)
     // Nothing open: open the file without playing it, as asking always did.
     post(OpenCommand, path);
     return kUnknown;
+}
+
+SoundDevice::PlayReport GstSoundDevice::lastPlay() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    PlayReport report;
+    report.path = m_shared->playPath;
+    if (m_shared->playGeneration == 0 || m_shared->generation != m_shared->playGeneration)
+        return report; // nothing played yet, or a stop or another command came after it
+    report.noOutput = m_shared->noOutput;
+    if (m_shared->startedAtMs > 0)
+        report.startedAt = QDateTime::fromMSecsSinceEpoch(m_shared->startedAtMs);
+    switch (m_shared->status) {
+    case Status::Failed:
+        report.outcome = PlayReport::Outcome::Failed;
+        break;
+    case Status::Ended:
+        report.outcome = PlayReport::Outcome::Started;
+        break;
+    case Status::Playing:
+        report.outcome = m_shared->startedAtMs > 0 ? PlayReport::Outcome::Started : PlayReport::Outcome::Pending;
+        break;
+    default:
+        report.outcome = PlayReport::Outcome::Pending;
+    }
+    return report;
 }
 
 qint64 GstSoundDevice::positionMs(const QString& path)

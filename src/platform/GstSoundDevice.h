@@ -37,6 +37,7 @@ public:
     // kUnknown while the sound is still being opened or its length is not yet known.
     qint64 lengthMs(const QString& path) override;
     qint64 positionMs(const QString& path) override;
+    PlayReport lastPlay() const override;
 
     // Called from GStreamer's streaming thread when the first audio buffer of
     // a play reaches the output (used to measure bell onset).
