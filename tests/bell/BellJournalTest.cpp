@@ -164,7 +164,9 @@ TEST_F(BellJournalTest, FailuresOfTheBellPathAreWrittenWithTheirReason)
     const QStringList bell = ofKind(all, QStringLiteral("bel"));
     EXPECT_TRUE(bell.contains("hasil=gagal") && bell.contains("alasan=berkas suara tidak ada"))
         << bell.join('|').toStdString();
-    EXPECT_TRUE(ofKind(all, QStringLiteral("detik-tersusul")).contains("jumlah=3"));
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const QStringList& l) {
+        return l.value(1) == "detik-tersusul" && l.contains("jumlah=3");
+    }));
     const QStringList jump = ofKind(all, QStringLiteral("jam-melompat"));
     EXPECT_TRUE(jump.contains("selisih-detik=116")) << jump.join('|').toStdString();
     const QStringList powerOff = ofKind(all, QStringLiteral("matikan-komputer"));
