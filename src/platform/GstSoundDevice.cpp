@@ -62,6 +62,7 @@ struct GstSoundDevice::Shared
     QString playPath;
     qint64 startedAtMs = 0;
     bool noOutput = false;
+    bool outputsFailed = false; // every output was tried and none opened
 
     void publish(quint64 of, Status newStatus, qint64 newLength, qint64 newPosition)
     {
@@ -179,8 +180,11 @@ private:
             if (!m_control->abandoned)
                 qCWarning(lcSound) << "audio output" << m_candidates.at(i) << "did not open; trying the next";
         }
-        if (!m_control->abandoned)
+        if (!m_control->abandoned) {
             qCWarning(lcSound) << "no audio output could be opened; bells stay silent until one can";
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->outputsFailed = true;
+        }
     }
 
     bool build(const QString& description)
@@ -558,6 +562,12 @@ bool GstSoundDevice::isReady() const
 {
     const std::lock_guard lock(m_shared->mutex);
     return m_shared->ready;
+}
+
+bool GstSoundDevice::outputsFailed() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->outputsFailed && !m_shared->ready;
 }
 
 void GstSoundDevice::play(const QString& path)

@@ -44,6 +44,8 @@ public:
     void setAudioStartedHook(std::function<void()> hook);
     // An output has been opened and a short silence played through it.
     bool isReady() const;
+    // Every output has been tried and none could be opened (so far).
+    bool outputsFailed() const;
 
     // The outputs tried in turn.
     static QStringList outputCandidates(const QString& sinkDescription);

@@ -42,7 +42,7 @@ bool LinuxSystemFacts::audioOutput(QString& which)
     GstSoundDevice device(candidates);
     device.stop(); // starts the device's worker, which opens an output and plays a moment of silence
     const QDeadlineTimer deadline(kAudioWaitMs);
-    while (!device.isReady() && !deadline.hasExpired()) {
+    while (!device.isReady() && !device.outputsFailed() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(20);
     }
