@@ -131,13 +131,18 @@ void BellJournal::clockJumped(const QDateTime& from, const QDateTime& to)
 
 void BellJournal::played(const QString& kind, Fields fields, const QString& path)
 {
+    // A repeat of the sound still waiting for its outcome shares that outcome.
+    if (m_pending && kind == QLatin1String("bel-ulang") && path == m_pending->path) {
+        m_pending->lines.append({kind, std::move(fields)});
+        return;
+    }
     // The device plays one sound at a time: an earlier sound not yet known to
     // have started has been cut off by this one.
     if (m_pending) {
         finish(*m_pending, QStringLiteral("digantikan"), {}, {});
         m_pending.reset();
     }
-    m_pending = Pending{kind, std::move(fields), path, 0};
+    m_pending = Pending{{{kind, std::move(fields)}}, path, 0};
     followUp();
     if (m_pending)
         m_followUp.start();
@@ -177,13 +182,15 @@ void BellJournal::followUp()
 
 void BellJournal::finish(const Pending& pending, const QString& result, const QDateTime& startedAt, const QString& why)
 {
-    Fields fields = pending.fields;
-    fields.prepend({QStringLiteral("hasil"), result});
-    if (startedAt.isValid())
-        fields.insert(1, {QStringLiteral("mulai"), timeText(startedAt)});
-    if (!why.isEmpty())
-        fields.insert(1, {QStringLiteral("alasan"), why});
-    write(startedAt.isValid() ? startedAt : m_clock.now(), pending.kind, fields);
+    for (const Line& line : pending.lines) {
+        Fields fields = line.fields;
+        fields.prepend({QStringLiteral("hasil"), result});
+        if (startedAt.isValid())
+            fields.insert(1, {QStringLiteral("mulai"), timeText(startedAt)});
+        if (!why.isEmpty())
+            fields.insert(1, {QStringLiteral("alasan"), why});
+        write(startedAt.isValid() ? startedAt : m_clock.now(), line.kind, fields);
+    }
 }
 
 void BellJournal::write(const QString& kind, const Fields& fields)

@@ -53,10 +53,16 @@ public:
     static constexpr int kGiveUpMs = 10000;
 
 private:
-    struct Pending
+    struct Line
     {
         QString kind;
         Fields fields;
+    };
+    // Lines waiting for one play's outcome: a bell, and its repeat when the
+    // repeat came before the bell's outcome was known (a file that fails at once).
+    struct Pending
+    {
+        QList<Line> lines;
         QString path;
         int waitedMs = 0;
     };
