@@ -5,9 +5,11 @@
 //   lookup          cost of one second's lookup with 10,000 entries
 //   idle            CPU and resident memory of the running program holding the player
 //
-// Usage: lakri-bench-bell [--quick] [--only NAME]
+// Usage: lakri-bench-bell [--quick] [--journal] [--only NAME]  (--journal: onset with the bell journal on)
 // --quick shortens every run (for a smoke test); the figures in the notes come from a full run.
 #include "bell/BellHeartbeat.h"
+#include "bell/BellJournal.h"
+#include "bell/JournalWriter.h"
 #include "platform/Clock.h"
 #include "platform/GstSoundDevice.h"
 #include "platform/WavFile.h"
@@ -43,6 +45,7 @@
 namespace {
 
 bool quick = false;
+bool withJournal = false;
 
 // A program folder with a fresh copy of the shipped schedule, emptied; the
 // test suite's fakes, with the clock and sound device the figure needs.
@@ -139,6 +142,12 @@ void onset(bool busy)
         onsets.push_back(msIntoSecond);
     });
 
+    // With --journal: every bell also goes to the bell journal, as in the program.
+    JournalWriter journalFile(bench.filePath(QStringLiteral("state/Lakri/jurnal-bel.log")));
+    BellJournal journal(journalFile, clock, device);
+    if (withJournal)
+        bench.services.events = &journal;
+
     CoreLoad load(busy);
     BellHeartbeat heartbeat(bench.services);
     heartbeat.start();
@@ -146,11 +155,17 @@ void onset(bool busy)
     QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(first.addSecs(bells))) + 1000, &loop,
                        &QEventLoop::quit);
     loop.exec();
+    journalFile.flush();
+    if (withJournal) {
+        QFile written(journalFile.filePath());
+        written.open(QIODevice::ReadOnly);
+        std::printf("journal: %lld line(s) written\n", qlonglong(written.readAll().count('\n')));
+    }
 
     std::lock_guard<std::mutex> guard(lock);
-    std::printf("onset%s: bells %zu of %d, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", busy ? " (both cores busy)" : "",
-                onsets.size(), bells, percentile(onsets, 0.5), percentile(onsets, 0.99),
-                onsets.empty() ? 0.0 : *std::max_element(onsets.begin(), onsets.end()));
+    std::printf("onset%s%s: bells %zu of %d, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", busy ? " (both cores busy)" : "",
+                withJournal ? " (journal on)" : "", onsets.size(), bells, percentile(onsets, 0.5),
+                percentile(onsets, 0.99), onsets.empty() ? 0.0 : *std::max_element(onsets.begin(), onsets.end()));
     std::fflush(stdout);
 }
 
@@ -285,6 +300,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--quick")
             quick = true;
+        else if (QByteArray(argv[i]) == "--journal")
+            withJournal = true;
         else if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
             only = QString::fromLatin1(argv[++i]);
     }

@@ -1,4 +1,6 @@
-#include "Startup.h"
+#include "bell/BellJournal.h"
+#include "bell/JournalWriter.h"
+#include "CommandLine.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/GstSoundDevice.h"
@@ -11,12 +13,23 @@
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
+#include "Startup.h"
 #include "store/ScheduleConnection.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // --help, --version, --check, --next: answered on the terminal, no clock, no lock.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (CommandLine::isAnswered(arguments)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Lakri"));
+        return CommandLine::answer(arguments);
+    }
+
     // Without a screen the bells must ring all the same: run on the offscreen platform.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -41,11 +54,22 @@ int main(int argc, char** argv)
     GstSoundDevice sound(settings.read(SettingsKeys::SoundSink));
     DesktopWindowHints hints;
     JsonRegistryStore registry = JsonRegistryStore::forThisUser();
-    Services services{{folder, settings, connection, clock, locale, launcher, sound, end, registry}, boxes, hints};
+    JournalWriter journalFile(BellJournal::defaultFilePath());
+    BellJournal journal(journalFile, clock, sound);
+    Services services{
+        {folder, settings, connection, clock, locale, launcher, sound, end, registry, &journal}, boxes, hints};
 
     Startup startup(services, instance);
+    const bool running = startup.run();
+    if (running)
+        journal.programStarted(CommandLine::versionText());
     // The first tick may already have powered off (a start in the power-off second).
-    if (!startup.run() || end.hasEnded())
+    if (!running || end.hasEnded()) {
+        if (running)
+            journal.programEnded();
         return 0;
-    return QApplication::exec();
+    }
+    const int status = QApplication::exec();
+    journal.programEnded();
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "BellHeartbeat.h"
 
 #include "platform/Clock.h"
+#include "platform/CommandLauncher.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
 #include "shell/ProgramEnd.h"
@@ -18,6 +19,28 @@ BellHeartbeat::BellHeartbeat(EngineServices& services, QObject* parent)
     setObjectName(QStringLiteral("BellHeartbeat"));
     m_ticker.setObjectName(QStringLiteral("Timer1"));
     connect(&m_ticker, &SecondTicker::tick, this, &BellHeartbeat::beat);
+    connect(&m_watcher, &RepeatWatcher::repeated, this, [this](const QString& path) { events().repeatPlayed(path); });
+}
+
+namespace {
+class NoBellEvents final : public BellEvents
+{
+public:
+    void bellPlayed(const ScheduledBell&) override {}
+    void repeatPlayed(const QString&) override {}
+    void manualBellPlayed(const QString&) override {}
+    void powerOff(const QDateTime&, bool, const QString&) override {}
+    void databaseFailed(const QDateTime&, int, const QString&) override {}
+    void databaseRecovered(const QDateTime&) override {}
+    void secondsCaughtUp(const QDateTime&, int) override {}
+    void clockJumped(const QDateTime&, const QDateTime&) override {}
+};
+} // namespace
+
+BellEvents& BellHeartbeat::events()
+{
+    static NoBellEvents none;
+    return m_services.events ? *m_services.events : none;
 }
 
 QString BellHeartbeat::powerOffFailedText()
@@ -41,8 +64,12 @@ void BellHeartbeat::beat()
     const QDateTime now = m_services.clock.now();
     emit secondShown(now, TimeText::from(now.time()));
     const QList<QDateTime> seconds = m_catchUp.secondsUpTo(now);
-    if (seconds.size() > 1)
+    if (seconds.size() > 1) {
         qCDebug(lcBell) << "caught up" << seconds.size() - 1 << "second(s) a late beat had passed";
+        events().secondsCaughtUp(now, int(seconds.size()) - 1);
+    }
+    if (m_catchUp.jumpedFrom().isValid())
+        events().clockJumped(m_catchUp.jumpedFrom(), seconds.last());
     for (const QDateTime& second : seconds) {
         if (!lookUp(second))
             return;
@@ -55,13 +82,20 @@ bool BellHeartbeat::lookUp(const QDateTime& second)
     emit dayLookedUp(day);
     const QString timeText = TimeText::from(second.time());
     try {
-        m_trigger.ring(day, timeText);
+        ScheduledBell rang = m_trigger.ring(day, timeText);
+        if (m_databaseFailing)
+            events().databaseRecovered(second);
         m_databaseFailing = false;
+        if (!rang.entryId.isEmpty()) {
+            rang.due = second;
+            events().bellPlayed(rang);
+        }
     } catch (const DatabaseError& error) {
         qCWarning(lcBell) << "lookup of" << day << timeText << "failed:" << error.number() << error.description();
         // One report per outage: a schedule locked for minutes is not a box every second.
         if (!m_databaseFailing) {
             m_databaseFailing = true;
+            events().databaseFailed(second, error.number(), error.description());
             emit databaseFailed(error.number(), error.description());
         }
         return true;
@@ -70,8 +104,10 @@ bool BellHeartbeat::lookUp(const QDateTime& second)
     case BellTrigger::PowerOff::NotDue:
         return true;
     case BellTrigger::PowerOff::Started:
+        events().powerOff(second, true, {});
         return false;
     case BellTrigger::PowerOff::Failed:
+        events().powerOff(second, false, m_services.launcher.lastError());
         emit powerOffFailed(powerOffFailedText());
         return true;
     }

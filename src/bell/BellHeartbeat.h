@@ -44,6 +44,8 @@ signals:
 private:
     // The trigger for one second; false when it has ended the program.
     bool lookUp(const QDateTime& second);
+    // Whoever keeps the record; a listener that ignores everything when there is none.
+    BellEvents& events();
 
     EngineServices& m_services;
     SecondTicker m_ticker;

@@ -1,9 +1,9 @@
 #include "BellTrigger.h"
 
-#include "RepeatWatcher.h"
 #include "platform/CommandLauncher.h"
 #include "platform/Logging.h"
 #include "platform/SoundDevice.h"
+#include "RepeatWatcher.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
@@ -11,16 +11,22 @@
 #include "shell/SettingsStore.h"
 #include "store/ScheduleConnection.h"
 
-void BellTrigger::ring(const QString& dayName, const QString& timeText)
+ScheduledBell BellTrigger::ring(const QString& dayName, const QString& timeText)
 {
     const QueryResult found = m_services.connection.statements().dayAndTimeLookup(dayName, timeText);
     if (found.atEnd())
-        return;
+        return {};
     // Paths with blanks play as they are: the device takes any path unchanged.
     m_watcher.setBellPath(m_services.folder.soundPath(found.value(QStringLiteral("Data"))));
     m_services.sound.play(m_watcher.bellPath());
     if (isSwitchOn(m_services.settings.read(SettingsKeys::Repeat)))
         m_watcher.arm();
+    return {QDateTime(),
+            found.value(QStringLiteral("id")),
+            found.value(QStringLiteral("Hari")),
+            found.value(QStringLiteral("Jam")),
+            found.value(QStringLiteral("Ket")),
+            m_watcher.bellPath()};
 }
 
 BellTrigger::PowerOff BellTrigger::powerOffIfDue(const QString& timeText)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BellEvents.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +19,10 @@ public:
 
     enum class PowerOff { NotDue, Started, Failed };
 
-    // Rings the first entry of dayName at timeText, if any. Throws DatabaseError.
-    void ring(const QString& dayName, const QString& timeText);
+    // Rings the first entry of dayName at timeText, if any, and says which
+    // (its due second left for the caller); an empty entry id when none rang.
+    // Throws DatabaseError.
+    ScheduledBell ring(const QString& dayName, const QString& timeText);
     // At the power-off time: starts the power-off and ends the program. When
     // the command cannot be started the program keeps running, so the
     // computer stays on with its bells.

@@ -19,4 +19,5 @@ void RepeatWatcher::check()
         return;
     m_timer.stop();
     m_device.play(m_bellPath);
+    emit repeated(m_bellPath);
 }

@@ -24,6 +24,10 @@ public:
     // One check: when the device's position has reached its length, disarm and play again.
     void check();
 
+signals:
+    // The bell was played once more.
+    void repeated(const QString& path);
+
 private:
     SoundDevice& m_device;
     QString m_bellPath;

@@ -13,10 +13,13 @@ QList<QDateTime> SecondCatchUp::secondsUpTo(const QDateTime& now)
 {
     const QDateTime current = wholeSecond(now);
     QList<QDateTime> seconds;
+    m_jumpedFrom = QDateTime();
     if (m_last.isValid()) {
         const qint64 gap = m_last.secsTo(current);
         if (gap == 0)
             return seconds;
+        if (gap < 0 || gap > kGraceSeconds)
+            m_jumpedFrom = m_last;
         if (gap > 1 && gap <= kGraceSeconds) {
             for (qint64 missed = 1; missed < gap; ++missed)
                 seconds.append(m_last.addSecs(missed));

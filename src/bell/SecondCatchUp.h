@@ -15,7 +15,12 @@ public:
 
     // The seconds to look up now, oldest first; empty when now is still the last one.
     QList<QDateTime> secondsUpTo(const QDateTime& now);
+    // After secondsUpTo: the second looked up before, when the clock jumped
+    // from it (back, or forward past the grace) so the seconds between were
+    // not looked up; invalid otherwise.
+    QDateTime jumpedFrom() const { return m_jumpedFrom; }
 
 private:
     QDateTime m_last;
+    QDateTime m_jumpedFrom;
 };

@@ -3,6 +3,7 @@
 #include "TrayIcon.h"
 #include "ClockFace.h"
 #include "Version.h"
+#include "bell/BellEvents.h"
 #include "platform/LocaleInfo.h"
 #include "platform/SoundDevice.h"
 #include "shell/MessageBoxes.h"
@@ -136,6 +137,8 @@ void MenuForm::manualBell(const QString& soundFile)
     // Played once, whatever Repeat says; it cuts off any sound that plays.
     m_soundPath = m_services.folder.resolve(soundFile);
     m_services.sound.play(m_soundPath);
+    if (m_services.events)
+        m_services.events->manualBellPlayed(m_soundPath);
 }
 
 void MenuForm::chooseSkin(const QString& skinName)

@@ -4,6 +4,7 @@
 #include "Logging.h"
 #include "WavFile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
@@ -57,6 +58,12 @@ struct GstSoundDevice::Shared
     qint64 position = 0;
     bool ready = false;
     std::function<void()> audioStarted;
+    // The latest play, for the journal: its path, when its sound began, why it failed.
+    quint64 playGeneration = 0;
+    QString playPath;
+    qint64 startedAtMs = 0;
+    bool noOutput = false;
+    bool outputsFailed = false; // every output was tried and none opened
 
     void publish(quint64 of, Status newStatus, qint64 newLength, qint64 newPosition)
     {
@@ -106,6 +113,7 @@ private:
 struct ProbeContext
 {
     std::atomic<bool> awaitingFirstBuffer{false};
+    std::atomic<quint64> generation{0};
     std::shared_ptr<Shared> shared;
 };
 
@@ -173,8 +181,11 @@ private:
             if (!m_control->abandoned)
                 qCWarning(lcSound) << "audio output" << m_candidates.at(i) << "did not open; trying the next";
         }
-        if (!m_control->abandoned)
+        if (!m_control->abandoned) {
             qCWarning(lcSound) << "no audio output could be opened; bells stay silent until one can";
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->outputsFailed = true;
+        }
     }
 
     bool build(const QString& description)
@@ -209,6 +220,8 @@ private:
                         {
                             const std::lock_guard lock(probe->shared->mutex);
                             hook = probe->shared->audioStarted;
+                            if (probe->shared->playGeneration == probe->generation)
+                                probe->shared->startedAtMs = QDateTime::currentMSecsSinceEpoch();
                         }
                         if (hook)
                             hook();
@@ -279,16 +292,22 @@ private:
             openOutput(0);
         const QFileInfo file(command.path);
         if (!m_playbin || !file.isFile() || file.size() == 0) {
-            if (m_playbin)
+            if (m_playbin) {
                 qCWarning(lcSound) << "sound file missing or empty:" << command.path;
+            } else {
+                const std::lock_guard lock(m_shared->mutex);
+                m_shared->noOutput = m_shared->playGeneration == m_generation;
+            }
             m_shared->publish(m_generation, Status::Failed, 0, 0);
             return;
         }
         const bool playing = command.kind == PlayCommand;
         const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
         g_object_set(m_playbin.get(), "uri", uri.constData(), nullptr);
-        if (m_probe)
+        if (m_probe) {
+            m_probe->generation = m_generation;
             m_probe->awaitingFirstBuffer = playing;
+        }
         if (gst_element_set_state(m_playbin.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED) ==
             GST_STATE_CHANGE_FAILURE) {
             failAndRebuild(QStringLiteral("state change refused"));
@@ -488,6 +507,10 @@ void GstSoundDevice::watchWorker()
             const std::lock_guard lock(m_control->mutex);
             m_control->command = pending;
         } else {
+            {
+                const std::lock_guard lock(m_shared->mutex);
+                m_shared->noOutput = m_shared->playGeneration == generation;
+            }
             m_shared->publish(generation, Status::Failed, 0, 0);
         }
     }
@@ -503,6 +526,12 @@ void GstSoundDevice::post(int kind, const QString& path)
         m_shared->status = kind == StopCommand ? Status::Closed : Status::Loading;
         m_shared->length = kind == StopCommand ? 0 : kUnknown;
         m_shared->position = 0;
+        if (kind == PlayCommand) {
+            m_shared->playGeneration = command.generation;
+            m_shared->playPath = path;
+            m_shared->startedAtMs = 0;
+            m_shared->noOutput = false;
+        }
     }
     if (kind != StopCommand)
         m_lastPlay = command;
@@ -510,6 +539,10 @@ void GstSoundDevice::post(int kind, const QString& path)
         m_abandonedWorkers < kMaxAbandonedWorkers)
         startWorker(0);
     if (!m_control) {
+        if (kind != StopCommand) {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->noOutput = kind == PlayCommand;
+        }
         if (kind != StopCommand)
             m_shared->publish(command.generation, Status::Failed, 0, 0);
         return;
@@ -531,6 +564,12 @@ bool GstSoundDevice::isReady() const
 {
     const std::lock_guard lock(m_shared->mutex);
     return m_shared->ready;
+}
+
+bool GstSoundDevice::outputsFailed() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->outputsFailed && !m_shared->ready;
 }
 
 void GstSoundDevice::play(const QString& path)
@@ -561,6 +600,32 @@ qint64 GstSoundDevice::lengthMs(const QString& path)
     // Nothing open: open the file without playing it, as asking always did.
     post(OpenCommand, path);
     return kUnknown;
+}
+
+SoundDevice::PlayReport GstSoundDevice::lastPlay() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    PlayReport report;
+    report.path = m_shared->playPath;
+    if (m_shared->playGeneration == 0 || m_shared->generation != m_shared->playGeneration)
+        return report; // nothing played yet, or a stop or another command came after it
+    report.noOutput = m_shared->noOutput;
+    if (m_shared->startedAtMs > 0)
+        report.startedAt = QDateTime::fromMSecsSinceEpoch(m_shared->startedAtMs);
+    switch (m_shared->status) {
+    case Status::Failed:
+        report.outcome = PlayReport::Outcome::Failed;
+        break;
+    case Status::Ended:
+        report.outcome = PlayReport::Outcome::Started;
+        break;
+    case Status::Playing:
+        report.outcome = m_shared->startedAtMs > 0 ? PlayReport::Outcome::Started : PlayReport::Outcome::Pending;
+        break;
+    default:
+        report.outcome = PlayReport::Outcome::Pending;
+    }
+    return report;
 }
 
 qint64 GstSoundDevice::positionMs(const QString& path)

@@ -37,12 +37,15 @@ public:
     // kUnknown while the sound is still being opened or its length is not yet known.
     qint64 lengthMs(const QString& path) override;
     qint64 positionMs(const QString& path) override;
+    PlayReport lastPlay() const override;
 
     // Called from GStreamer's streaming thread when the first audio buffer of
     // a play reaches the output (used to measure bell onset).
     void setAudioStartedHook(std::function<void()> hook);
     // An output has been opened and a short silence played through it.
     bool isReady() const;
+    // Every output has been tried and none could be opened (so far).
+    bool outputsFailed() const;
 
     // The outputs tried in turn.
     static QStringList outputCandidates(const QString& sinkDescription);

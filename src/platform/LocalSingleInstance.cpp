@@ -6,8 +6,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +43,20 @@ QString LocalSingleInstance::defaultRuntimeDir()
     if (!runtime.isEmpty() && QDir(runtime).exists())
         return runtime;
     return QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("lakri-%1").arg(getuid()));
+}
+
+qint64 LocalSingleInstance::runningPrimaryPid(const QString& runtimeDir)
+{
+    QLockFile lock(QDir(runtimeDir).absoluteFilePath(QStringLiteral("lakri.lock")));
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return 0;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return 0;
+    // A lock left by a killed holder names a process that is gone.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM ? pid : 0;
 }
 
 bool LocalSingleInstance::becomePrimary()

@@ -26,6 +26,9 @@ public:
     bool activatePrimary() override;
 
     static QString defaultRuntimeDir();
+    // The process id of the primary instance holding the lock in runtimeDir,
+    // read without taking the lock; 0 when none lives.
+    static qint64 runningPrimaryPid(const QString& runtimeDir);
 
 private:
     void listen();

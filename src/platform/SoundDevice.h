@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The program's one sound device, shared by the scheduled bells, the manual
@@ -20,4 +21,16 @@ public:
     // end, position equals length.
     virtual qint64 lengthMs(const QString& path) = 0;
     virtual qint64 positionMs(const QString& path) = 0;
+
+    // What became of the latest play, for the bell journal. Asked without
+    // side effects and without waiting; a device that cannot tell says Unknown.
+    struct PlayReport
+    {
+        enum class Outcome { Unknown, Pending, Started, Failed };
+        Outcome outcome = Outcome::Unknown;
+        QString path;          // the latest play's path
+        QDateTime startedAt;   // when its first sound reached the output, when known
+        bool noOutput = false; // failed because no audio output could be opened
+    };
+    virtual PlayReport lastPlay() const { return {}; }
 };

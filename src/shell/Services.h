@@ -1,5 +1,6 @@
 #pragma once
 
+class BellEvents;
 class Clock;
 class CommandLauncher;
 class LocaleInfo;
@@ -26,6 +27,8 @@ struct EngineServices
     SoundDevice& sound;
     ProgramEnd& end;
     RegistryStore& registry;
+    // Told of every bell, repeat, power-off and failure (the bell journal); none when null.
+    BellEvents* events = nullptr;
 };
 
 // What the windows are given on top: the boxes and the window manager's hints.

@@ -27,8 +27,18 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::openExisting(const QString& path)
 {
+    return open(path, SQLITE_OPEN_READWRITE);
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const QString& path)
+{
+    return open(path, SQLITE_OPEN_READONLY);
+}
+
+std::unique_ptr<Database> Database::open(const QString& path, int flags)
+{
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(handle);

@@ -18,6 +18,8 @@ public:
     // Opens an existing SQLite file for reading and writing; never creates one.
     // Also fails when the file is not a schedule database (no table Data).
     static std::unique_ptr<Database> openExisting(const QString& path);
+    // The same, for reading only: nothing run on it can change the file.
+    static std::unique_ptr<Database> openReadOnly(const QString& path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -32,6 +34,7 @@ public:
 
 private:
     explicit Database(sqlite3* handle);
+    static std::unique_ptr<Database> open(const QString& path, int flags);
     [[noreturn]] void fail() const;
 
     sqlite3* m_handle;

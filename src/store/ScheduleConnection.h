@@ -14,6 +14,8 @@ public:
 
     // Opens the file; throws DatabaseError.
     void open(const QString& path) { m_database = Database::openExisting(path); }
+    // Opens the file for reading only (a check beside the running program); throws DatabaseError.
+    void openReadOnly(const QString& path) { m_database = Database::openReadOnly(path); }
     void release() { m_database.reset(); }
     bool isOpen() const { return m_database != nullptr; }
 

@@ -1,0 +1,322 @@
+#include "BellCheck.h"
+
+#include "BellTrigger.h"
+#include "DayMatch.h"
+#include "platform/LocaleInfo.h"
+#include "platform/SoundFileProbe.h"
+#include "platform/SystemFacts.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SettingsKeys.h"
+#include "shell/SettingsStore.h"
+#include "store/DatabaseError.h"
+#include "store/DayNames.h"
+#include "store/ScheduleConnection.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace {
+
+using Kind = CheckFinding::Kind;
+
+struct Entry
+{
+    QString id;
+    QString day;
+    QString time;
+    QString sound;
+    QString description;
+};
+
+QString describe(const Entry& entry)
+{
+    QString text = QStringLiteral("Entri %1 (%2 %3").arg(entry.id, entry.day, entry.time);
+    if (!entry.description.isEmpty())
+        text += QStringLiteral(", \"%1\"").arg(entry.description);
+    return text + QLatin1Char(')');
+}
+
+// "3, 7 dan 12", or the first few and how many more.
+QString idList(const QStringList& ids)
+{
+    constexpr int kShown = 5;
+    if (ids.size() == 1)
+        return ids.first();
+    if (ids.size() <= kShown)
+        return ids.mid(0, ids.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" dan ") + ids.last();
+    return ids.mid(0, kShown).join(QStringLiteral(", ")) +
+           QStringLiteral(" dan %1 entri lainnya").arg(ids.size() - kShown);
+}
+
+const QString& dayList()
+{
+    static const QString list = DayNames::all().join(QStringLiteral(", "));
+    return list;
+}
+
+} // namespace
+
+int CheckReport::problemCount() const
+{
+    return int(
+        std::count_if(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.kind == Kind::Problem; }));
+}
+
+QString CheckReport::text() const
+{
+    QString text = QStringLiteral("Jadwal: %1 (%2 entri)\n\n").arg(schedulePath).arg(entryCount);
+    for (const CheckFinding& finding : findings) {
+        switch (finding.kind) {
+        case Kind::Ok:
+            text += QStringLiteral("[OK]      ");
+            break;
+        case Kind::Problem:
+            text += QStringLiteral("[MASALAH] ");
+            break;
+        case Kind::Note:
+            text += QStringLiteral("[CATATAN] ");
+            break;
+        }
+        text += finding.text + QLatin1Char('\n');
+    }
+    const int problems = problemCount();
+    text += QLatin1Char('\n');
+    text += problems == 0 ? QStringLiteral("Tidak ditemukan masalah: bel siap berbunyi.\n")
+                          : QStringLiteral("Ditemukan %1 masalah.\n").arg(problems);
+    return text;
+}
+
+CheckReport BellCheck::run()
+{
+    CheckReport report;
+    report.schedulePath = m_in.folder.databasePath();
+    checkSchedule(report);
+    checkPowerOff(report);
+    checkLocale(report);
+    checkSystem(report);
+    return report;
+}
+
+void BellCheck::checkSchedule(CheckReport& report)
+{
+    if (!QFileInfo::exists(report.schedulePath)) {
+        report.findings.append(
+            {Kind::Problem,
+             QStringLiteral("Berkas jadwal \"%1\" tidak ada: Lakri tidak dapat berjalan.").arg(report.schedulePath)});
+        return;
+    }
+    ScheduleConnection connection;
+    QList<Entry> entries;
+    try {
+        connection.openReadOnly(report.schedulePath);
+        QueryResult rows = connection.statements().fullListing();
+        for (; !rows.atEnd(); rows.moveNext()) {
+            entries.append({rows.value(QStringLiteral("id")), rows.value(QStringLiteral("Hari")),
+                            rows.value(QStringLiteral("Jam")), rows.value(QStringLiteral("Data")),
+                            rows.value(QStringLiteral("Ket"))});
+        }
+    } catch (const DatabaseError& error) {
+        report.findings.append({Kind::Problem, QStringLiteral("Berkas jadwal \"%1\" tidak dapat dibaca: %2 - %3")
+                                                   .arg(report.schedulePath)
+                                                   .arg(error.number())
+                                                   .arg(error.description())});
+        return;
+    }
+    report.entryCount = int(entries.size());
+    if (entries.isEmpty()) {
+        report.findings.append({Kind::Note, QStringLiteral("Jadwal tidak berisi entri: tidak ada bel yang berbunyi.")});
+        return;
+    }
+
+    // Entries that can never ring, and which second each ringing one takes.
+    int neverRing = 0;
+    QMap<std::pair<int, QString>, QStringList> bySecond; // (day number, time) -> ids, in listing order
+    QHash<QString, Entry> byId;
+    for (const Entry& entry : entries) {
+        byId.insert(entry.id, entry);
+        if (!DayMatch::isKnownDay(entry.day)) {
+            ++neverRing;
+            report.findings.append(
+                {Kind::Problem,
+                 QStringLiteral("%1: hari \"%2\" bukan salah satu dari %3, jadi entri ini tidak pernah berbunyi.")
+                     .arg(describe(entry), entry.day, dayList())});
+            continue;
+        }
+        if (!DayMatch::isTimeText(entry.time)) {
+            ++neverRing;
+            report.findings.append(
+                {Kind::Problem,
+                 QStringLiteral("%1: jam \"%2\" bukan jam yang sah (JJ:MM:DD dengan dua angka, misalnya 07:30:00), "
+                                "jadi entri ini tidak pernah berbunyi.")
+                     .arg(describe(entry), entry.time)});
+            continue;
+        }
+        int dayNumber = 0;
+        for (int d = 1; d <= 7 && dayNumber == 0; ++d) {
+            if (DayMatch::like(DayNames::name(d), entry.day))
+                dayNumber = d;
+        }
+        bySecond[{dayNumber, entry.time}].append(entry.id);
+    }
+    // Two entries in one second: the lookup's first row rings, the others never do.
+    int shadowed = 0;
+    for (auto it = bySecond.cbegin(); it != bySecond.cend(); ++it) {
+        if (it.value().size() < 2)
+            continue;
+        QString first = it.value().first();
+        try {
+            const QueryResult found =
+                connection.statements().dayAndTimeLookup(DayNames::name(it.key().first), it.key().second);
+            if (!found.atEnd())
+                first = found.value(QStringLiteral("id"));
+        } catch (const DatabaseError&) {
+        }
+        for (const QString& id : it.value()) {
+            if (id == first)
+                continue;
+            ++shadowed;
+            report.findings.append(
+                {Kind::Problem, QStringLiteral("%1: entri %2 jatuh pada detik yang sama dan berbunyi "
+                                               "lebih dulu, jadi entri ini tidak pernah berbunyi.")
+                                    .arg(describe(byId.value(id)), first)});
+        }
+    }
+    if (neverRing == 0 && shadowed == 0)
+        report.findings.append({Kind::Ok, QStringLiteral("Semua %1 entri memiliki hari dan jam yang sah, tanpa "
+                                                         "dua entri pada detik yang sama.")
+                                              .arg(entries.size())});
+
+    // Sound files: each distinct file once, with the entries that use it.
+    QStringList paths;
+    QHash<QString, QStringList> users;
+    QStringList noSound;
+    for (const Entry& entry : entries) {
+        if (entry.sound.trimmed().isEmpty()) {
+            noSound.append(entry.id);
+            continue;
+        }
+        const QString path = m_in.folder.soundPath(entry.sound);
+        if (!users.contains(path))
+            paths.append(path);
+        users[path].append(entry.id);
+    }
+    if (!noSound.isEmpty())
+        report.findings.append(
+            {Kind::Problem,
+             QStringLiteral("Entri %1 tidak memiliki berkas suara: belnya tidak terdengar.").arg(idList(noSound))});
+    QStringList missing;
+    QStringList present;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        (file.isFile() && file.size() > 0 ? present : missing).append(path);
+    }
+    for (const QString& path : missing)
+        report.findings.append(
+            {Kind::Problem, QStringLiteral("Berkas suara \"%1\" tidak ada (dipakai entri %2): bel ini tidak "
+                                           "terdengar.")
+                                .arg(path, idList(users.value(path)))});
+    const QStringList problems = m_in.sounds.problems(present);
+    int undecodable = 0;
+    for (qsizetype i = 0; i < present.size(); ++i) {
+        if (problems.value(i).isEmpty())
+            continue;
+        ++undecodable;
+        report.findings.append(
+            {Kind::Problem, QStringLiteral("Berkas suara \"%1\" tidak dapat diputar (%2; dipakai entri %3): "
+                                           "bel ini tidak terdengar.")
+                                .arg(present.at(i), problems.value(i), idList(users.value(present.at(i))))});
+    }
+    if (missing.isEmpty() && undecodable == 0 && !paths.isEmpty())
+        report.findings.append(
+            {Kind::Ok, QStringLiteral("Semua %1 berkas suara ada dan dapat diputar.").arg(paths.size())});
+}
+
+void BellCheck::checkPowerOff(CheckReport& report)
+{
+    const QString powerOff = m_in.settings.read(SettingsKeys::ShutD);
+    if (powerOff.isEmpty() || powerOff == QLatin1String("0")) {
+        report.findings.append({Kind::Ok, QStringLiteral("Komputer tidak dimatikan otomatis.")});
+        return;
+    }
+    static const QRegularExpression minute(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
+    if (!minute.match(powerOff).hasMatch()) {
+        report.findings.append({Kind::Problem, QStringLiteral("Waktu mematikan komputer \"%1\" tidak pernah tercapai: "
+                                                              "tulis jam dan menit dengan dua angka, misalnya 13:30.")
+                                                   .arg(powerOff)});
+        return;
+    }
+    const QString program = QString::fromLatin1(BellTrigger::kPowerOffProgram);
+    if (!m_in.facts.powerOffCommandFound(program)) {
+        report.findings.append(
+            {Kind::Problem, QStringLiteral("Komputer seharusnya dimatikan pukul %1:00, tetapi perintah "
+                                           "\"%2\" tidak ditemukan.")
+                                .arg(powerOff, program)});
+        return;
+    }
+    report.findings.append(
+        {Kind::Ok, QStringLiteral("Komputer dimatikan otomatis setiap hari pukul %1:00.").arg(powerOff)});
+}
+
+void BellCheck::checkLocale(CheckReport& report)
+{
+    QStringList wrong;
+    for (int day = 1; day <= 7; ++day) {
+        const QString regional = m_in.locale.longDayName(day);
+        if (!DayMatch::like(regional, DayNames::name(day)))
+            wrong.append(QStringLiteral("\"%1\" untuk %2").arg(regional, DayNames::name(day)));
+    }
+    const QString locale = m_in.facts.timeLocale();
+    if (wrong.isEmpty()) {
+        report.findings.append(
+            {Kind::Ok, QStringLiteral("Nama hari dari pengaturan bahasa (%1) cocok dengan jadwal.").arg(locale)});
+        return;
+    }
+    report.findings.append(
+        {Kind::Problem, QStringLiteral("Nama hari dari pengaturan bahasa (%1) tidak cocok dengan jadwal: %2. Pada hari "
+                                       "itu tidak ada bel yang berbunyi. Pilih bahasa Indonesia (id_ID.UTF-8) untuk "
+                                       "waktu, misalnya LC_TIME=id_ID.UTF-8.")
+                            .arg(locale, wrong.join(QStringLiteral(", ")))});
+}
+
+void BellCheck::checkSystem(CheckReport& report)
+{
+    switch (m_in.facts.clockSync()) {
+    case SystemFacts::ClockSync::Synchronised:
+        report.findings.append({Kind::Ok, QStringLiteral("Jam komputer tersinkron dengan server waktu.")});
+        break;
+    case SystemFacts::ClockSync::NotSynchronised:
+        report.findings.append(
+            {Kind::Problem, QStringLiteral("Jam komputer tidak tersinkron dengan server waktu: bel bisa berbunyi "
+                                           "terlalu cepat atau terlambat. Aktifkan sinkronisasi waktu, misalnya "
+                                           "\"timedatectl set-ntp true\".")});
+        break;
+    case SystemFacts::ClockSync::Unknown:
+        report.findings.append(
+            {Kind::Note, QStringLiteral("Tidak dapat diketahui apakah jam komputer tersinkron dengan server waktu.")});
+        break;
+    }
+
+    QString output;
+    if (m_in.facts.audioOutput(output))
+        report.findings.append({Kind::Ok, QStringLiteral("Keluaran suara tersedia (%1).").arg(output)});
+    else
+        report.findings.append(
+            {Kind::Problem, QStringLiteral("Tidak ada keluaran suara yang dapat dibuka: bel tidak "
+                                           "terdengar. Periksa pengeras suara dan pengaturan suara.")});
+
+    if (const qint64 pid = m_in.facts.runningPid())
+        report.findings.append({Kind::Ok, QStringLiteral("Lakri sedang berjalan (proses %1).").arg(pid)});
+    else
+        report.findings.append(
+            {Kind::Problem, QStringLiteral("Lakri tidak sedang berjalan untuk pengguna ini: tidak ada "
+                                           "bel yang berbunyi sampai Lakri dijalankan.")});
+
+    if (m_in.facts.startsWithDesktop())
+        report.findings.append({Kind::Ok, QStringLiteral("Lakri berjalan otomatis saat desktop dimulai.")});
+    else
+        report.findings.append(
+            {Kind::Note, QStringLiteral("Lakri tidak berjalan otomatis saat desktop dimulai: setelah "
+                                        "komputer dinyalakan, Lakri harus dijalankan sendiri.")});
+}

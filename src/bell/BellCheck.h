@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class LocaleInfo;
+class ProgramFolder;
+class SettingsStore;
+class SoundFileProbe;
+class SystemFacts;
+
+// One line of the check's report.
+struct CheckFinding
+{
+    enum class Kind
+    {
+        Ok,
+        Problem,
+        Note
+    };
+    Kind kind = Kind::Ok;
+    QString text;
+};
+
+struct CheckReport
+{
+    QString schedulePath;
+    int entryCount = 0;
+    QList<CheckFinding> findings;
+
+    int problemCount() const;
+    // 0 when all is well, 1 when a problem was found (for scripts).
+    int exitStatus() const { return problemCount() > 0 ? 1 : 0; }
+    // The report for a person, in Indonesian.
+    QString text() const;
+};
+
+// `lakri --check`: everything that would keep a bell from ringing — entries
+// that can never ring, sound files that are missing or cannot be decoded,
+// the power-off time, the regional day names, the computer's clock, the
+// audio output, and whether Lakri runs and starts with the desktop. The
+// schedule is opened for reading only and no lock is taken, so it runs
+// beside the running program.
+class BellCheck
+{
+public:
+    struct Inputs
+    {
+        ProgramFolder& folder;
+        SettingsStore& settings;
+        LocaleInfo& locale;
+        SystemFacts& facts;
+        SoundFileProbe& sounds;
+    };
+
+    explicit BellCheck(Inputs inputs) : m_in(inputs) {}
+
+    CheckReport run();
+
+private:
+    void checkSchedule(CheckReport& report);
+    void checkPowerOff(CheckReport& report);
+    void checkLocale(CheckReport& report);
+    void checkSystem(CheckReport& report);
+
+    Inputs m_in;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// A scheduled bell as it was handed to the sound device.
+struct ScheduledBell
+{
+    QDateTime due; // the second it was due
+    QString entryId;
+    QString day;
+    QString time;
+    QString description;
+    QString soundPath; // as played (resolved)
+};
+
+// What the bell path tells whoever keeps a record of it (the bell journal).
+// Every call comes from the interface thread right after the fact and must
+// return at once: the sound has already been started when it is told.
+class BellEvents
+{
+public:
+    virtual ~BellEvents() = default;
+
+    virtual void bellPlayed(const ScheduledBell& bell) = 0;
+    virtual void repeatPlayed(const QString& soundPath) = 0;
+    virtual void manualBellPlayed(const QString& soundPath) = 0;
+    // started false: the power-off command could not be started (error says why).
+    virtual void powerOff(const QDateTime& second, bool started, const QString& error) = 0;
+    // The schedule could not be read; told once per outage, and again when it reads again.
+    virtual void databaseFailed(const QDateTime& second, int number, const QString& description) = 0;
+    virtual void databaseRecovered(const QDateTime& second) = 0;
+    // A late beat: the seconds in between were looked up now.
+    virtual void secondsCaughtUp(const QDateTime& now, int seconds) = 0;
+    // The clock jumped (set back, or forward beyond the catch-up): the seconds in between were not looked up.
+    virtual void clockJumped(const QDateTime& from, const QDateTime& to) = 0;
+};

@@ -1,0 +1,204 @@
+#include "BellJournal.h"
+
+#include "JournalWriter.h"
+#include "platform/Clock.h"
+#include "platform/SoundDevice.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr int kFollowUpIntervalMs = 100;
+
+using Outcome = SoundDevice::PlayReport::Outcome;
+
+QString clean(QString value)
+{
+    for (QChar& c : value) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return value;
+}
+} // namespace
+
+BellJournal::BellJournal(JournalWriter& writer, Clock& clock, SoundDevice& sound, QObject* parent)
+    : QObject(parent), m_writer(writer), m_clock(clock), m_sound(sound)
+{
+    setObjectName(QStringLiteral("BellJournal"));
+    m_followUp.setInterval(kFollowUpIntervalMs);
+    connect(&m_followUp, &QTimer::timeout, this, &BellJournal::followUp);
+}
+
+BellJournal::~BellJournal()
+{
+    // A sound still starting when the program ends is written as it stands.
+    if (m_pending)
+        finish(*m_pending, QStringLiteral("belum-diketahui"), {}, {});
+}
+
+QString BellJournal::defaultFilePath()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::home().filePath(QStringLiteral(".local/state"));
+    return QDir(state).filePath(QStringLiteral("Lakri/jurnal-bel.log"));
+}
+
+QString BellJournal::timeText(const QDateTime& at)
+{
+    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+QString BellJournal::line(const QDateTime& at, const QString& kind, const Fields& fields)
+{
+    QString text = timeText(at) + QLatin1Char('\t') + kind;
+    for (const auto& [key, value] : fields)
+        text += QLatin1Char('\t') + key + QLatin1Char('=') + clean(value);
+    return text;
+}
+
+void BellJournal::programStarted(const QString& version)
+{
+    write(QStringLiteral("mulai"), {{QStringLiteral("versi"), version}});
+}
+
+void BellJournal::programEnded()
+{
+    if (m_pending) {
+        finish(*m_pending, QStringLiteral("belum-diketahui"), {}, {});
+        m_pending.reset();
+        m_followUp.stop();
+    }
+    write(QStringLiteral("selesai"), {});
+}
+
+void BellJournal::bellPlayed(const ScheduledBell& bell)
+{
+    played(QStringLiteral("bel"),
+           {{QStringLiteral("jadwal"), timeText(bell.due)},
+            {QStringLiteral("id"), bell.entryId},
+            {QStringLiteral("hari"), bell.day},
+            {QStringLiteral("jam"), bell.time},
+            {QStringLiteral("ket"), bell.description},
+            {QStringLiteral("suara"), bell.soundPath}},
+           bell.soundPath);
+}
+
+void BellJournal::repeatPlayed(const QString& soundPath)
+{
+    played(QStringLiteral("bel-ulang"), {{QStringLiteral("suara"), soundPath}}, soundPath);
+}
+
+void BellJournal::manualBellPlayed(const QString& soundPath)
+{
+    played(QStringLiteral("bel-manual"), {{QStringLiteral("suara"), soundPath}}, soundPath);
+}
+
+void BellJournal::powerOff(const QDateTime& second, bool started, const QString& error)
+{
+    Fields fields{{QStringLiteral("jadwal"), timeText(second)},
+                  {QStringLiteral("hasil"), started ? QStringLiteral("dijalankan") : QStringLiteral("gagal")}};
+    if (!started)
+        fields.append({QStringLiteral("alasan"), error});
+    write(QStringLiteral("matikan-komputer"), fields);
+}
+
+void BellJournal::databaseFailed(const QDateTime& second, int number, const QString& description)
+{
+    write(QStringLiteral("database-gagal"), {{QStringLiteral("detik"), timeText(second)},
+                                             {QStringLiteral("nomor"), QString::number(number)},
+                                             {QStringLiteral("alasan"), description}});
+}
+
+void BellJournal::databaseRecovered(const QDateTime& second)
+{
+    write(QStringLiteral("database-pulih"), {{QStringLiteral("detik"), timeText(second)}});
+}
+
+void BellJournal::secondsCaughtUp(const QDateTime& now, int seconds)
+{
+    write(QStringLiteral("detik-tersusul"),
+          {{QStringLiteral("sampai"), timeText(now)}, {QStringLiteral("jumlah"), QString::number(seconds)}});
+}
+
+void BellJournal::clockJumped(const QDateTime& from, const QDateTime& to)
+{
+    write(QStringLiteral("jam-melompat"), {{QStringLiteral("dari"), timeText(from)},
+                                           {QStringLiteral("ke"), timeText(to)},
+                                           {QStringLiteral("selisih-detik"), QString::number(from.secsTo(to))}});
+}
+
+void BellJournal::played(const QString& kind, Fields fields, const QString& path)
+{
+    // A repeat of the sound still waiting for its outcome shares that outcome.
+    if (m_pending && kind == QLatin1String("bel-ulang") && path == m_pending->path) {
+        m_pending->lines.append({kind, std::move(fields)});
+        return;
+    }
+    // The device plays one sound at a time: an earlier sound not yet known to
+    // have started has been cut off by this one.
+    if (m_pending) {
+        finish(*m_pending, QStringLiteral("digantikan"), {}, {});
+        m_pending.reset();
+    }
+    m_pending = Pending{{{kind, std::move(fields)}}, path, 0};
+    followUp();
+    if (m_pending)
+        m_followUp.start();
+}
+
+void BellJournal::followUp()
+{
+    if (!m_pending) {
+        m_followUp.stop();
+        return;
+    }
+    const SoundDevice::PlayReport report = m_sound.lastPlay();
+    Pending& pending = *m_pending;
+    if (report.outcome == Outcome::Unknown && report.path.isEmpty() && pending.waitedMs == 0) {
+        // A device that cannot tell: the sound was handed over, nothing more is known.
+        finish(pending, QStringLiteral("diputar"), {}, {});
+    } else if (report.outcome == Outcome::Started) {
+        finish(pending, QStringLiteral("berbunyi"), report.startedAt.isValid() ? report.startedAt : m_clock.now(), {});
+    } else if (report.outcome == Outcome::Failed) {
+        QString why = QStringLiteral("berkas suara tidak dapat diputar");
+        if (report.noOutput)
+            why = QStringLiteral("tidak ada keluaran suara");
+        else if (!QFileInfo(pending.path).isFile() || QFileInfo(pending.path).size() == 0)
+            why = QStringLiteral("berkas suara tidak ada");
+        finish(pending, QStringLiteral("gagal"), {}, why);
+    } else if (report.outcome == Outcome::Unknown) {
+        // Stopped (the editor's Stop) before anything was known.
+        finish(pending, QStringLiteral("dihentikan"), {}, {});
+    } else if ((pending.waitedMs += kFollowUpIntervalMs) >= kGiveUpMs) {
+        finish(pending, QStringLiteral("belum-diketahui"), {}, QStringLiteral("suara belum mulai setelah 10 detik"));
+    } else {
+        return;
+    }
+    m_pending.reset();
+    m_followUp.stop();
+}
+
+void BellJournal::finish(const Pending& pending, const QString& result, const QDateTime& startedAt, const QString& why)
+{
+    for (const Line& line : pending.lines) {
+        Fields fields = line.fields;
+        fields.prepend({QStringLiteral("hasil"), result});
+        if (startedAt.isValid())
+            fields.insert(1, {QStringLiteral("mulai"), timeText(startedAt)});
+        if (!why.isEmpty())
+            fields.insert(1, {QStringLiteral("alasan"), why});
+        write(startedAt.isValid() ? startedAt : m_clock.now(), line.kind, fields);
+    }
+}
+
+void BellJournal::write(const QString& kind, const Fields& fields)
+{
+    write(m_clock.now(), kind, fields);
+}
+
+void BellJournal::write(const QDateTime& at, const QString& kind, const Fields& fields)
+{
+    m_writer.append(line(at, kind, fields));
+}

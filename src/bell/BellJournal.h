@@ -1,0 +1,81 @@
+#pragma once
+
+#include "BellEvents.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+#include <utility>
+
+class Clock;
+class JournalWriter;
+class SoundDevice;
+
+// The bell journal: one line per bell, repeat, manual bell, power-off,
+// program start and end and per failure on the bell path, so "why didn't
+// the bell ring?" has an answer the next day. A line is tab-separated: the
+// ISO-8601 time, the kind, then key=value fields.
+//
+// A sound is started before it is told here; whether it really played is
+// learned afterwards from the device (asked ten times a second, without
+// waiting), and the line is written then, with the moment its sound began.
+class BellJournal final : public QObject, public BellEvents
+{
+    Q_OBJECT
+public:
+    using Fields = QList<std::pair<QString, QString>>;
+
+    BellJournal(JournalWriter& writer, Clock& clock, SoundDevice& sound, QObject* parent = nullptr);
+    ~BellJournal() override;
+
+    // $XDG_STATE_HOME/Lakri/jurnal-bel.log (~/.local/state when unset), read at the call.
+    static QString defaultFilePath();
+    // One journal line; tabs and line breaks in values become blanks.
+    static QString line(const QDateTime& at, const QString& kind, const Fields& fields);
+    // The time as the journal writes it: local time with milliseconds and its UTC offset.
+    static QString timeText(const QDateTime& at);
+
+    void programStarted(const QString& version);
+    void programEnded();
+
+    void bellPlayed(const ScheduledBell& bell) override;
+    void repeatPlayed(const QString& soundPath) override;
+    void manualBellPlayed(const QString& soundPath) override;
+    void powerOff(const QDateTime& second, bool started, const QString& error) override;
+    void databaseFailed(const QDateTime& second, int number, const QString& description) override;
+    void databaseRecovered(const QDateTime& second) override;
+    void secondsCaughtUp(const QDateTime& now, int seconds) override;
+    void clockJumped(const QDateTime& from, const QDateTime& to) override;
+
+    // How long a sound may take to start before its line says so.
+    static constexpr int kGiveUpMs = 10000;
+
+private:
+    struct Line
+    {
+        QString kind;
+        Fields fields;
+    };
+    // Lines waiting for one play's outcome: a bell, and its repeat when the
+    // repeat came before the bell's outcome was known (a file that fails at once).
+    struct Pending
+    {
+        QList<Line> lines;
+        QString path;
+        int waitedMs = 0;
+    };
+
+    void played(const QString& kind, Fields fields, const QString& path);
+    void followUp();
+    void finish(const Pending& pending, const QString& result, const QDateTime& startedAt, const QString& why);
+    void write(const QString& kind, const Fields& fields);
+    void write(const QDateTime& at, const QString& kind, const Fields& fields);
+
+    JournalWriter& m_writer;
+    Clock& m_clock;
+    SoundDevice& m_sound;
+    std::optional<Pending> m_pending;
+    QTimer m_followUp;
+};

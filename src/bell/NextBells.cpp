@@ -1,0 +1,87 @@
+#include "NextBells.h"
+
+#include "DayMatch.h"
+#include "platform/LocaleInfo.h"
+#include "store/ScheduleStatements.h"
+#include "store/TimeText.h"
+
+#include <QSet>
+
+QList<UpcomingBell> NextBells::bellsOf(const QDate& date, const QString& after)
+{
+    const QString dayName = m_locale.longDayName(date.dayOfWeek());
+    // The seconds that hold an entry for this day, as the lookup would match it.
+    QStringList seconds;
+    QueryResult all = m_statements.fullListing();
+    for (; !all.atEnd(); all.moveNext()) {
+        const QString time = all.value(QStringLiteral("Jam"));
+        if (DayMatch::isTimeText(time) && time > after && DayMatch::like(dayName, all.value(QStringLiteral("Hari"))))
+            seconds.append(time);
+    }
+    seconds.sort();
+    seconds.removeDuplicates();
+    QList<UpcomingBell> bells;
+    for (const QString& second : seconds) {
+        const QueryResult found = m_statements.dayAndTimeLookup(dayName, second);
+        if (found.atEnd())
+            continue;
+        bells.append({QDateTime(date, QTime::fromString(second, QStringLiteral("HH:mm:ss"))),
+                      found.value(QStringLiteral("Ket")), found.value(QStringLiteral("Data"))});
+    }
+    return bells;
+}
+
+QList<UpcomingBell> NextBells::remainingToday(const QDateTime& now)
+{
+    return bellsOf(now.date(), TimeText::from(now.time()));
+}
+
+std::optional<UpcomingBell> NextBells::firstTomorrow(const QDateTime& now)
+{
+    const QList<UpcomingBell> bells = bellsOf(now.date().addDays(1), QString());
+    if (bells.isEmpty())
+        return std::nullopt;
+    return bells.first();
+}
+
+QString NextBells::inHowLong(const QDateTime& now, const QDateTime& at)
+{
+    const qint64 total = std::max<qint64>(0, now.secsTo(at));
+    if (total == 0)
+        return QStringLiteral("sekarang");
+    QStringList parts;
+    if (const qint64 hours = total / 3600)
+        parts << QStringLiteral("%1 jam").arg(hours);
+    if (const qint64 minutes = total / 60 % 60)
+        parts << QStringLiteral("%1 menit").arg(minutes);
+    if (const qint64 seconds = total % 60)
+        parts << QStringLiteral("%1 detik").arg(seconds);
+    return QStringLiteral("dalam ") + parts.join(QLatin1Char(' '));
+}
+
+QString NextBells::report(const QDateTime& now)
+{
+    auto line = [&now](const UpcomingBell& bell) {
+        return QStringLiteral("  %1  %2  %3  (%4)\n")
+            .arg(TimeText::from(bell.at.time()), bell.description.isEmpty() ? QStringLiteral("-") : bell.description,
+                 bell.soundPath, inHowLong(now, bell.at));
+    };
+    const QString today = m_locale.longDayName(now.date().dayOfWeek());
+    QString text =
+        QStringLiteral("Sekarang: %1, %2 %3\n\n").arg(today, m_locale.dateText(now.date()), TimeText::from(now.time()));
+    const QList<UpcomingBell> rest = remainingToday(now);
+    if (rest.isEmpty()) {
+        text += QStringLiteral("Tidak ada bel lagi hari ini.\n");
+    } else {
+        text += QStringLiteral("Bel berikutnya hari ini (%1):\n").arg(rest.size());
+        for (const UpcomingBell& bell : rest)
+            text += line(bell);
+    }
+    const QString tomorrow = m_locale.longDayName(now.date().addDays(1).dayOfWeek());
+    if (const std::optional<UpcomingBell> first = firstTomorrow(now)) {
+        text += QStringLiteral("\nBel pertama besok (%1):\n").arg(tomorrow) + line(*first);
+    } else {
+        text += QStringLiteral("\nBesok (%1) tidak ada bel.\n").arg(tomorrow);
+    }
+    return text;
+}

@@ -1,0 +1,75 @@
+#include "SoundFileProbe.h"
+
+#include "GstHandle.h"
+#include "GstSoundDevice.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+constexpr guint kPlayFlagAudio = 1u << 1; // playbin's GST_PLAY_FLAG_AUDIO
+
+GstElement* makePlaybin()
+{
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin)
+        return nullptr;
+    gst_object_ref_sink(playbin);
+    g_object_set(playbin, "flags", kPlayFlagAudio, nullptr);
+    if (GstElement* sink = gst_element_factory_make("fakesink", nullptr))
+        g_object_set(playbin, "audio-sink", sink, nullptr);
+    return playbin;
+}
+
+// Empty when the file prerolls (its decoder produced sound), else why not.
+QString probe(GstElement* playbin, const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() == 0)
+        return QStringLiteral("berkas tidak ada atau kosong");
+    const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
+    g_object_set(playbin, "uri", uri.constData(), nullptr);
+    QString why;
+    if (gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        why = QStringLiteral("tidak dapat dibuka");
+    } else {
+        const GstHandle<GstBus> bus{gst_element_get_bus(playbin)};
+        const GstMessageHandle message{
+            gst_bus_timed_pop_filtered(bus.get(), GstClockTime(GstSoundFileProbe::kFileDeadlineMs) * GST_MSECOND,
+                                       GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR))};
+        if (!message) {
+            why = QStringLiteral("tidak selesai dibaca dalam %1 detik").arg(GstSoundFileProbe::kFileDeadlineMs / 1000);
+        } else if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
+            GError* error = nullptr;
+            gst_message_parse_error(message.get(), &error, nullptr);
+            why = error ? QString::fromUtf8(error->message) : QStringLiteral("tidak dapat diuraikan");
+            g_clear_error(&error);
+        }
+    }
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    return why;
+}
+} // namespace
+
+QStringList GstSoundFileProbe::problems(const QStringList& paths)
+{
+    GstSoundDevice::initialise();
+    std::vector<QString> answers(size_t(paths.size()));
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        const GstHandle<GstElement> playbin{makePlaybin()};
+        for (qsizetype i = next++; i < paths.size(); i = next++)
+            answers[size_t(i)] =
+                playbin ? probe(playbin.get(), paths.at(i)) : QStringLiteral("GStreamer tidak dapat dipakai");
+    };
+    std::vector<std::thread> threads;
+    for (int n = 0; n < std::min<qsizetype>(kThreads, paths.size()); ++n)
+        threads.emplace_back(work);
+    for (std::thread& thread : threads)
+        thread.join();
+    return QStringList(answers.begin(), answers.end());
+}

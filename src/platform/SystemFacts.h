@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+class StartupEntry;
+
+// What `lakri --check` needs to know of the computer beyond the schedule.
+// Every answer is read without privileges and without changing anything.
+class SystemFacts
+{
+public:
+    virtual ~SystemFacts() = default;
+
+    enum class ClockSync
+    {
+        Synchronised,
+        NotSynchronised,
+        Unknown
+    };
+    // The kernel's view: is the clock kept in step with a time server?
+    virtual ClockSync clockSync() const = 0;
+    // The locale the weekday names come from (LC_ALL, else LC_TIME, else LANG).
+    virtual QString timeLocale() const = 0;
+    // An audio output the bells can ring through; which names it (e.g. "pulsesink").
+    virtual bool audioOutput(QString& which) = 0;
+    // The process id of the Lakri running for this user; 0 when none runs.
+    virtual qint64 runningPid() const = 0;
+    virtual bool startsWithDesktop() const = 0;
+    // The power-off command can be found.
+    virtual bool powerOffCommandFound(const QString& program) const = 0;
+};
+
+// The facts of this Linux computer: adjtimex for the clock, the sound stack
+// the bells use for the output, the single-instance lock (read, never taken)
+// for a running Lakri, the autostart entry.
+class LinuxSystemFacts final : public SystemFacts
+{
+public:
+    LinuxSystemFacts(QString soundSink, QString runtimeDir, StartupEntry& autostart);
+
+    ClockSync clockSync() const override;
+    QString timeLocale() const override;
+    bool audioOutput(QString& which) override;
+    qint64 runningPid() const override;
+    bool startsWithDesktop() const override;
+    bool powerOffCommandFound(const QString& program) const override;
+
+    // How long an output may take to open and play a moment of silence.
+    static constexpr int kAudioWaitMs = 5000;
+
+private:
+    QString m_soundSink;
+    QString m_runtimeDir;
+    StartupEntry& m_autostart;
+};
