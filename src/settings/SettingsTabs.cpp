@@ -1,10 +1,5 @@
 #include "SettingsTabs.h"
 
-ScheduleTab::ScheduleTab(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("TabJadwal"));
-}
-
 OptionsFrame::OptionsFrame(QWidget* parent)
     : QGroupBox(QStringLiteral("Pengaturan"), parent), m_check3(new QCheckBox(QStringLiteral("Aktifkan password administrator"), this))
 {

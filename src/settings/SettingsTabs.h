@@ -4,17 +4,9 @@
 #include <QGroupBox>
 #include <QWidget>
 
-// The places of the settings window's tabs and frames. The schedule editor,
-// the options and backup/restore/print land in these classes with their own
-// work; until then each holds only what already acts.
-
-// Tab "Jadwal": the day filter, the schedule list and its editors.
-class ScheduleTab : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ScheduleTab(QWidget* parent = nullptr);
-};
+// The places of the settings window's frames on the options tab. The options
+// and backup/restore/print land in these classes with their own work; until
+// then each holds only what already acts. (The schedule tab lives in editor/.)
 
 // Frame "Pengaturan" (FrSetting) on the options tab.
 class OptionsFrame : public QGroupBox

@@ -2,6 +2,7 @@
 
 #include "SettingsTabs.h"
 #include "XPTextbox.h"
+#include "editor/ScheduleTab.h"
 #include "platform/WindowHints.h"
 #include "services/AdminPassword.h"
 #include "shell/DesignFont.h"
@@ -67,7 +68,7 @@ QRect SettingsWindow::twips(double left, double top, double width, double height
 
 void SettingsWindow::buildTabs()
 {
-    m_schedule = new ScheduleTab;
+    m_schedule = new ScheduleTab(m_services);
     auto* optionsPage = new QWidget;
     optionsPage->setObjectName(QStringLiteral("TabPengaturan"));
     auto* helpPage = new QWidget;
@@ -158,7 +159,10 @@ void SettingsWindow::changeEvent(QEvent* event)
 
 void SettingsWindow::onActivated()
 {
-    runPasswordGate();
+    if (!runPasswordGate())
+        return;
+    m_schedule->selectToday();
+    m_schedule->fillSoundChoices();
 }
 
 bool SettingsWindow::runPasswordGate()

@@ -36,6 +36,7 @@ public:
 
     QTabWidget* tabs() const { return m_tabs; }
     OptionsFrame* options() const { return m_options; }
+    ScheduleTab* schedule() const { return m_schedule; }
     XPTextbox* helpBox() const { return m_help; }
 
 protected:

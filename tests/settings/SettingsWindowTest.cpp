@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         program.copyBuiltSkins();
+        program.openSchedule(); // the schedule tab lists it when the window loads
     }
     TestProgram program;
 };
