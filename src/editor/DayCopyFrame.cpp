@@ -34,6 +34,7 @@ DayCopyFrame::DayCopyFrame(Services& services, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Ke hari :"), this), 1, 0);
     grid->addWidget(m_target, 1, 1);
     auto* commands = new QHBoxLayout;
+    commands->setSpacing(6);
     commands->addStretch();
     commands->addWidget(m_copy);
     commands->addWidget(m_cancel);

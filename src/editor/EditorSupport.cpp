@@ -22,6 +22,8 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
     made->setObjectName(name);
     // Enter belongs to the fields (it moves on or saves); it never presses a button it did not land on.
     made->setAutoDefault(false);
+    // Never narrower than its caption, even where a row of buttons is tight.
+    made->setMinimumWidth(made->fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 20);
     return made;
 }
 

@@ -144,6 +144,7 @@ void EntryEditor::build()
     grid->addWidget(m_description, 4, 1, 1, 2);
 
     auto* commands = new QHBoxLayout;
+    commands->setSpacing(6);
     commands->addStretch();
     commands->addWidget(m_save);
     commands->addWidget(m_close);

@@ -34,6 +34,7 @@ QString countText(qint64 rows)
 ScheduleTab::ScheduleTab(Services& services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("TabJadwal"));
+    setAttribute(Qt::WA_StyledBackground); // the window gives its pages their colour
     build();
     {
         const QSignalBlocker quiet(m_filter);

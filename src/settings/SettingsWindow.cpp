@@ -95,7 +95,8 @@ void SettingsWindow::buildTabs()
         " border-top-right-radius: 3px; margin-right: 1px; }"
         "QTabBar::tab:selected { background: rgb(251,253,251); font-weight: bold; }"));
     for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage})
-        page->setStyleSheet(QStringLiteral("background: rgb(251,253,251);"));
+        // The page only: inherited by every control, it would restyle buttons and fields too.
+        page->setStyleSheet(QStringLiteral("#%1 { background: rgb(251,253,251); }").arg(page->objectName()));
 
     // Places inside the tab control's pages, from the design's places on the tab control.
     const int pageTop = m_tabs->tabBar()->sizeHint().height();
