@@ -102,16 +102,20 @@ void DayCopyFrame::copy()
 
 bool DayCopyFrame::copyEntries(const QString& source, const QString& target, int targetNumber)
 {
+    InsertOutcome outcome;
     try {
         ScheduleStatements statements = m_services.connection.statements();
         // The listing is read whole before the first insert: copying a day onto itself copies each entry once.
-        QueryResult entries = statements.dayListing(source);
-        for (; !entries.atEnd(); entries.moveNext()) {
-            statements.entryInsert(
-                {target, entries.value(u"Jam"), entries.value(u"Data"), entries.value(u"Ket"), targetNumber});
+        QVector<ScheduleEntry> copies;
+        for (QueryResult entries = statements.dayListing(source); !entries.atEnd(); entries.moveNext()) {
+            copies.append({target, entries.value(u"Jam"), entries.value(u"Data"), entries.value(u"Ket"), targetNumber});
         }
+        outcome = statements.insertEach(copies);
     } catch (const DatabaseError& error) {
-        EditorSupport::reportDatabaseError(m_services.boxes, error);
+        outcome.failure = error;
+    }
+    if (outcome.failure) {
+        EditorSupport::reportDatabaseError(m_services.boxes, *outcome.failure);
         return false;
     }
     return true;

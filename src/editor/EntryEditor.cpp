@@ -335,25 +335,31 @@ void EntryEditor::save()
 
 bool EntryEditor::insertCheckedDays(const QString& time)
 {
-    int stored = 0;
-    try {
-        ScheduleStatements statements = m_services.connection.statements();
-        for (int i = 0; i < m_days->count(); ++i) {
-            QListWidgetItem* day = m_days->item(i);
-            if (day->checkState() != Qt::Checked)
-                continue;
-            statements.entryInsert({day->text(), time, m_music->text(), m_description->text(), i + 1});
-            // Unchecked one by one: after a failure, a second save stores only the days not yet stored.
-            day->setCheckState(Qt::Unchecked);
-            ++stored;
-        }
-    } catch (const DatabaseError& error) {
-        EditorSupport::reportDatabaseError(m_services.boxes, error);
-        return false;
+    QVector<ScheduleEntry> entries;
+    QList<QListWidgetItem*> checked;
+    for (int i = 0; i < m_days->count(); ++i) {
+        QListWidgetItem* day = m_days->item(i);
+        if (day->checkState() != Qt::Checked)
+            continue;
+        entries.append({day->text(), time, m_music->text(), m_description->text(), i + 1});
+        checked.append(day);
     }
-    if (stored == 0) {
+    if (entries.isEmpty()) {
         m_services.boxes.information(QStringLiteral("Silahkan tentukan Hari !"));
         focusIfShown(m_days);
+        return false;
+    }
+    InsertOutcome outcome;
+    try {
+        outcome = m_services.connection.statements().insertEach(entries);
+    } catch (const DatabaseError& error) {
+        outcome.failure = error;
+    }
+    // Stored days are unchecked: after a failure, a second save stores only the others.
+    for (qsizetype i = 0; i < outcome.stored; ++i)
+        checked.at(i)->setCheckState(Qt::Unchecked);
+    if (outcome.failure) {
+        EditorSupport::reportDatabaseError(m_services.boxes, *outcome.failure);
         return false;
     }
     return true;
