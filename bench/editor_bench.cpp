@@ -2,6 +2,8 @@
 //   open         the schedule tab built and shown on "SEMUA HARI" (list filled, count line set)
 //   filter-day   a change of the day filter to one day (about 1,430 entries)
 //   filter-all   a change of the day filter back to "SEMUA HARI" (all 10,067 entries)
+//   listing-all  the query of all days alone (part of open, filter-all and save-7 all)
+//   insert-7     seven inserts alone, written to disk once (part of save-7)
 //   save-7       a save in new mode for all seven days, list refreshed (filter on one day / on all days)
 // Each figure is the median and the largest of its runs, in milliseconds, wall clock,
 // including the event processing that lays out and paints the tab.
@@ -69,8 +71,11 @@ void figure(const char* name, int runs, double target, const std::function<void(
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%-12s median %7.1f ms   max %7.1f ms   (target <= %.0f ms, %d runs)\n", name, ms[ms.size() / 2],
-                ms.back(), target, runs);
+    std::printf("%-12s median %7.1f ms   max %7.1f ms   ", name, ms[ms.size() / 2], ms.back());
+    if (target > 0)
+        std::printf("(target <= %.0f ms, %d runs)\n", target, runs);
+    else
+        std::printf("(a part of the figures below, %d runs)\n", runs);
     std::fflush(stdout);
 }
 
@@ -95,6 +100,16 @@ int main(int argc, char** argv)
     fill(program.databasePath());
     program.openSchedule();
     std::printf("entries: %lld\n", static_cast<long long>(program.connection.statements().fullListing().rowCount()));
+
+    // The parts a refresh of all days is made of: the query alone, then seven inserts alone.
+    figure("listing-all", runs, 0, {}, [&] { program.connection.statements().fullListing(); });
+    figure("insert-7", runs, 0, {}, [&] {
+        QVector<ScheduleEntry> seven;
+        for (int d = 1; d <= 7; ++d)
+            seven.append({DayNames::name(d), QStringLiteral("23:59:00"), QString(), QStringLiteral("X"), d});
+        program.connection.statements().insertEach(seven);
+    });
+    program.connection.statements().dayDelete(QStringLiteral("X")); // nothing: the copies keep their day names
 
     std::unique_ptr<ScheduleTab> tab;
     figure(
@@ -128,6 +143,6 @@ int main(int argc, char** argv)
     figure("save-7 day", runs, 50, prepareSave, [&] { save->click(); });
     filter->setCurrentIndex(0);
     figure("save-7 all", runs, 50, prepareSave, [&] { save->click(); });
-    std::printf("database: %s (%s)\n", qPrintable(program.databasePath()), "ordinary disk, no transactions");
+    std::printf("database file on the ordinary disk: %s\n", qPrintable(program.databasePath()));
     return 0;
 }

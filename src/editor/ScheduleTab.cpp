@@ -5,6 +5,7 @@
 #include "EntryEditor.h"
 #include "platform/Clock.h"
 #include "platform/LocaleInfo.h"
+#include "ScheduleListModel.h"
 #include "shell/MessageBoxes.h"
 #include "store/DatabaseError.h"
 #include "store/DayNames.h"
@@ -18,7 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,10 +57,10 @@ void ScheduleTab::build()
     m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_listArea = new QWidget(this);
-    m_list = new QTreeWidget(m_listArea);
+    m_list = new QTreeView(m_listArea);
     m_list->setObjectName(QStringLiteral("LV"));
-    m_list->setHeaderLabels(
-        {QStringLiteral("id"), QStringLiteral("Hari"), QStringLiteral("Jam"), QStringLiteral("Keterangan")});
+    m_rows = new ScheduleListModel(m_list);
+    m_list->setModel(m_rows);
     m_list->setToolTip(QStringLiteral("Klik pada data yg akan diGanti / Hapus"));
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
@@ -124,8 +125,8 @@ void ScheduleTab::build()
     m_filter->installEventFilter(this);
     m_list->installEventFilter(this);
     // A click, or moving through the list with the keys, chooses the row.
-    connect(m_list, &QTreeWidget::itemClicked, this, &ScheduleTab::rowClicked);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, &ScheduleTab::rowClicked);
+    connect(m_list, &QTreeView::clicked, this, &ScheduleTab::rowClicked);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &ScheduleTab::rowClicked);
     connect(m_new, &QPushButton::clicked, m_editor, &EntryEditor::openNew);
     connect(m_change, &QPushButton::clicked, m_editor, &EntryEditor::openChange);
     connect(m_copyCommand, &QPushButton::clicked, this, [this] { m_copy->open(m_filter->currentIndex()); });
@@ -151,38 +152,37 @@ void ScheduleTab::setRowCommandsEnabled(bool enabled)
 
 void ScheduleTab::refreshList()
 {
-    m_list->clear();
+    m_rows->setRows({});
     setRowCommandsEnabled(false);
     const int index = m_filter->currentIndex();
     m_copyCommand->setEnabled(index != kAllDays);
 
-    QList<QTreeWidgetItem*> rows;
+    QVector<ScheduleListModel::Row> rows;
     try {
         ScheduleStatements statements = m_services.connection.statements();
         QueryResult result =
             index == kAllDays ? statements.fullListing() : statements.dayListing(m_filter->currentText());
         rows.reserve(result.rowCount());
-        for (; !result.atEnd(); result.moveNext()) {
-            rows.append(new QTreeWidgetItem(
-                {result.value(u"id"), result.value(u"Hari"), result.value(u"Jam"), result.value(u"Ket")}));
-        }
-        m_list->addTopLevelItems(rows);
+        for (; !result.atEnd(); result.moveNext())
+            rows.append({result.value(u"id"), result.value(u"Hari"), result.value(u"Jam"), result.value(u"Ket")});
+        m_rows->setRows(std::move(rows));
         m_count->setText(countText(result.rowCount()));
     } catch (const DatabaseError& error) {
-        m_list->addTopLevelItems(rows); // what was read stays; the count keeps its text
+        m_rows->setRows(std::move(rows)); // what was read stays; the count keeps its text
         EditorSupport::reportDatabaseError(m_services.boxes, error);
     }
 }
 
-void ScheduleTab::rowClicked(QTreeWidgetItem* item)
+void ScheduleTab::rowClicked(const QModelIndex& index)
 {
-    if (!item || m_list->topLevelItemCount() == 0)
+    if (!index.isValid() || m_rows->rowCount() == 0)
         return;
     setRowCommandsEnabled(true);
+    const QString number = m_rows->row(index.row()).at(0);
     bool ok = false;
-    const qint64 id = item->text(0).toLongLong(&ok);
+    const qint64 id = number.toLongLong(&ok);
     if (!ok) {
-        qCWarning(lcEditor) << "listed entry without a number:" << item->text(0);
+        qCWarning(lcEditor) << "listed entry without a number:" << number;
         return;
     }
     m_selectedId = id;

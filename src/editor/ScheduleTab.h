@@ -9,8 +9,9 @@ class EntryEditor;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
+class ScheduleListModel;
 
 // Tab "Jadwal": the day filter, the list of the chosen day's entries (or all
 // of them) with its count, and the commands to add, change, copy and delete.
@@ -29,7 +30,7 @@ public:
     void fillSoundChoices();
 
     QComboBox* dayFilter() const { return m_filter; }
-    QTreeWidget* list() const { return m_list; }
+    QTreeView* list() const { return m_list; }
     EntryEditor* editor() const { return m_editor; }
     DayCopyFrame* copyFrame() const { return m_copy; }
 
@@ -38,7 +39,7 @@ protected:
 
 private:
     void build();
-    void rowClicked(QTreeWidgetItem* item);
+    void rowClicked(const QModelIndex& index);
     void deleteEntry();
     void deleteAllShown();
     void setRowCommandsEnabled(bool enabled);
@@ -51,7 +52,8 @@ private:
     QComboBox* m_filter;
     QLabel* m_count;
     QWidget* m_listArea;
-    QTreeWidget* m_list;
+    QTreeView* m_list;
+    ScheduleListModel* m_rows;
     QPushButton* m_new;
     QPushButton* m_change;
     QPushButton* m_copyCommand;

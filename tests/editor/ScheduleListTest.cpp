@@ -14,8 +14,8 @@ TEST_F(ScheduleTabTest, FilterListsOneDayOrTheWholeWeekWithItsCount)
     for (int i = 0; i < filter()->count(); ++i)
         items << filter()->itemText(i);
     EXPECT_EQ(items, QStringList({"SEMUA HARI", "SENIN", "SELASA", "RABU", "KAMIS", "JUMAT", "SABTU", "MINGGU"}));
-    EXPECT_EQ(list()->headerItem()->text(0), "id");
-    EXPECT_EQ(list()->headerItem()->text(3), "Keterangan");
+    EXPECT_EQ(list()->model()->headerData(0, Qt::Horizontal).toString(), "id");
+    EXPECT_EQ(list()->model()->headerData(3, Qt::Horizontal).toString(), "Keterangan");
     EXPECT_EQ(list()->toolTip(), "Klik pada data yg akan diGanti / Hapus");
 
     // The window opens on the whole week, Monday first, each day by time; the reserved row 0 never shows.
@@ -27,7 +27,7 @@ TEST_F(ScheduleTabTest, FilterListsOneDayOrTheWholeWeekWithItsCount)
     EXPECT_EQ(column(1).last(), "SABTU");
 
     chooseDay("SENIN");
-    EXPECT_EQ(list()->topLevelItemCount(), 12);
+    EXPECT_EQ(rows(), 12);
     EXPECT_EQ(countLine(), "Jumlah : 12 Record");
     EXPECT_EQ(column(2).first(), "06:45:00");
     EXPECT_EQ(column(3).last(), "PULANG");
@@ -36,7 +36,7 @@ TEST_F(ScheduleTabTest, FilterListsOneDayOrTheWholeWeekWithItsCount)
     EXPECT_EQ(column(2), sorted);
 
     chooseDay("MINGGU");
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(rows(), 0);
     EXPECT_EQ(countLine(), "Jumlah : 0 Record");
 }
 
@@ -114,7 +114,7 @@ TEST_F(ScheduleTabTest, DeleteAsksAndRemovesOnlyOnYes)
     EXPECT_EQ(asked.icon, BoxIcon::Question);
     EXPECT_EQ(asked.buttons, BoxButtons::YesNo);
     EXPECT_EQ(stored("SENIN").size(), 12);
-    EXPECT_EQ(list()->topLevelItemCount(), 12);
+    EXPECT_EQ(rows(), 12);
     EXPECT_TRUE(button("Command7")->isEnabled()) << "No leaves the buttons as they were";
 
     // The Delete key asks anew; Yes removes the entry and refreshes.
@@ -167,7 +167,7 @@ TEST_F(ScheduleTabTest, AFailingDeleteIsReportedAndTheListShowsWhatIsStored)
         const BoxRequest error = program.boxes.shown().last();
         EXPECT_EQ(error.icon, BoxIcon::Exclamation);
         EXPECT_TRUE(error.text.contains(" - ditolak")) << error.text.toStdString();
-        EXPECT_EQ(list()->topLevelItemCount(), 12);
+        EXPECT_EQ(rows(), 12);
         EXPECT_EQ(countLine(), "Jumlah : 12 Record");
     }
 }

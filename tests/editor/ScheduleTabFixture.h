@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -39,22 +39,24 @@ protected:
     }
     QPushButton* button(const char* name) const { return find<QPushButton>(name); }
     QComboBox* filter() const { return find<QComboBox>("Combo1"); }
-    QTreeWidget* list() const { return find<QTreeWidget>("LV"); }
+    QTreeView* list() const { return find<QTreeView>("LV"); }
+    int rows() const { return list()->model()->rowCount(); }
     QString countLine() const { return find<QLabel>("Label7")->text(); }
 
     // A column of the list, top to bottom.
     QStringList column(int index) const
     {
         QStringList texts;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i)
-            texts << list()->topLevelItem(i)->text(index);
+        for (int i = 0; i < rows(); ++i)
+            texts << list()->model()->index(i, index).data().toString();
         return texts;
     }
     void clickRow(int row) const
     {
-        QTreeWidgetItem* item = list()->topLevelItem(row);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(item).center());
+        const QModelIndex index = list()->model()->index(row, 0);
+        ASSERT_TRUE(index.isValid());
+        list()->scrollTo(index);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(index).center());
     }
     void chooseDay(const QString& day) const { filter()->setCurrentIndex(filter()->findText(day)); }
 
