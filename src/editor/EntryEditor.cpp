@@ -85,7 +85,7 @@ void EntryEditor::build()
         item->setCheckState(Qt::Unchecked);
     }
     m_days->setUniformItemSizes(true);
-    m_days->setFixedHeight(m_days->sizeHintForRow(0) * m_days->count() + 2 * m_days->frameWidth());
+    m_days->setFixedHeight(m_days->sizeHintForRow(0) * m_days->count() + 2 * m_days->frameWidth() + 2);
     m_all = new QCheckBox(QStringLiteral("Pilih Semua"), this);
     m_all->setObjectName(QStringLiteral("Check2"));
 

@@ -69,9 +69,10 @@ void ScheduleTab::build()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QFontMetrics metrics = m_list->fontMetrics();
-    m_list->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("00000")) + 12);
-    m_list->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("SELASA")) + 16);
-    m_list->setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 16);
+    // Narrow fixed columns leave the description as much room as there is.
+    m_list->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("0000")) + 10);
+    m_list->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("SELASA")) + 10);
+    m_list->setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 10);
     m_list->header()->setStretchLastSection(true);
 
     auto* commands = new QWidget(m_listArea);
@@ -249,6 +250,15 @@ void ScheduleTab::selectToday()
 void ScheduleTab::fillSoundChoices()
 {
     m_editor->fillSoundChoices();
+}
+
+void ScheduleTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownBefore)
+        return;
+    m_shownBefore = true;
+    m_filter->setFocus(Qt::OtherFocusReason); // the window opens with the day filter at hand
 }
 
 bool ScheduleTab::eventFilter(QObject* watched, QEvent* event)

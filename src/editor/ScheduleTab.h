@@ -36,6 +36,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -47,6 +48,7 @@ private:
 
     Services& m_services;
     qint64 m_selectedId = 0;
+    bool m_shownBefore = false;
     QString m_selectedDescription;
 
     QComboBox* m_filter;
