@@ -1,5 +1,5 @@
 // Build-time tool: turns the checked-in schedule script into the shipped
-// Lakri.db3. Usage: lakri-makedb <script.sql> <output.db3> <sound folder>
+// Lakri.db3. Usage: lakri-makedb <script.sql> <output.db3>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <script.sql> <output.db3> <sound folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <script.sql> <output.db3>\n", argv[0]);
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -20,10 +20,7 @@ int main(int argc, char** argv)
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::string script = buffer.str();
-    const std::string placeholder = "@SOUND_DIR@";
-    for (auto at = script.find(placeholder); at != std::string::npos; at = script.find(placeholder, at))
-        script.replace(at, placeholder.size(), argv[3]);
+    const std::string script = buffer.str();
 
     const std::string output = argv[2];
     const std::string temporary = output + ".tmp";

@@ -12,6 +12,8 @@ packages=(
     # sound: wav/mp3 (base, good), wma (libav, ugly), midi (bad: fluidsynth) + a small GM soundfont
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
     gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont
+    # outputs: the sound server (PulseAudio or PipeWire), else ALSA directly
+    gstreamer1.0-pulseaudio gstreamer1.0-alsa
     # tests
     googletest libgtest-dev libgmock-dev
     xvfb xauth x11-utils x11-xserver-utils xdotool openbox tint2 imagemagick

@@ -4,6 +4,7 @@
 #include "platform/CommandLauncher.h"
 #include "platform/SoundDevice.h"
 #include "shell/ProgramEnd.h"
+#include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "store/ScheduleConnection.h"
@@ -14,7 +15,7 @@ void BellTrigger::ring(const QString& dayName, const QString& timeText)
     if (found.atEnd())
         return;
     // Paths with blanks play as they are: the device takes any path unchanged.
-    m_watcher.setBellPath(found.value(QStringLiteral("Data")));
+    m_watcher.setBellPath(m_services.folder.soundPath(found.value(QStringLiteral("Data"))));
     m_services.sound.play(m_watcher.bellPath());
     if (isSwitchOn(m_services.settings.read(SettingsKeys::Repeat)))
         m_watcher.arm();

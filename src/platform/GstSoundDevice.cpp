@@ -1,34 +1,383 @@
 #include "GstSoundDevice.h"
 
+#include "GstHandle.h"
+#include "Logging.h"
 #include "WavFile.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
 
-#include <gst/gst.h>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono;
 
 namespace {
-constexpr GstClockTime kSettleTimeout = GST_SECOND;
-constexpr int kLengthPollMs = 5;
-constexpr int kLengthWaitMs = 500;
+enum class Status { Closed, Loading, Opened, Playing, Ended, Failed };
+enum CommandKind { PlayCommand, OpenCommand, StopCommand };
+
+using Command = GstSoundDevice::Command;
+
 constexpr guint kPlayFlagAudio = 1u << 1; // playbin's GST_PLAY_FLAG_AUDIO
+constexpr milliseconds kPollInterval{20};
+constexpr milliseconds kWatchInterval{250};
+constexpr GstClockTime kWarmUpWait = GST_SECOND;
+constexpr seconds kRetryAfter{60};
+constexpr int kMaxAbandonedWorkers = 8;
+// The MIDI synthesiser's own default gain leaves a bell some 25 dB below a
+// recording of the same music; this brings it to a comparable loudness.
+constexpr double kMidiGain = 2.0;
 
 qint64 toMs(gint64 nanoseconds)
 {
     return nanoseconds > 0 ? nanoseconds / GST_MSECOND : 0;
 }
+
+qint64 steadyMs()
+{
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+// What the interface thread reads: the state of the latest command, as far
+// as the worker has got with it. A worker's news about an older command is
+// dropped, so no message of an earlier play can touch a later one.
+struct GstSoundDevice::Shared
+{
+    std::mutex mutex;
+    quint64 generation = 0;
+    Status status = Status::Closed;
+    qint64 length = 0;
+    qint64 position = 0;
+    bool ready = false;
+    std::function<void()> audioStarted;
+
+    void publish(quint64 of, Status newStatus, qint64 newLength, qint64 newPosition)
+    {
+        const std::lock_guard lock(mutex);
+        if (of != generation)
+            return;
+        status = newStatus;
+        length = newLength;
+        position = newPosition;
+    }
+};
+
+// One worker thread's mailbox and health.
+struct GstSoundDevice::Control
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<Command> command;
+    bool quit = false;
+    // When the step under way began (steady ms); 0 while the worker waits.
+    std::atomic<qint64> busySince{0};
+    std::atomic<bool> abandoned{false};
+    std::atomic<bool> finished{false};
+    std::atomic<int> candidate{-1};
+    std::thread thread;
+};
+
+namespace {
+
+using Shared = GstSoundDevice::Shared;
+using Control = GstSoundDevice::Control;
+
+// Marks a step of the worker as under way, for the device's watchdog.
+class BusyStep
+{
+public:
+    explicit BusyStep(Control& control) : m_control(control) { m_control.busySince = steadyMs(); }
+    ~BusyStep() { m_control.busySince = 0; }
+    BusyStep(const BusyStep&) = delete;
+    BusyStep& operator=(const BusyStep&) = delete;
+
+private:
+    Control& m_control;
+};
+
+// Read by the output's pad probe on the streaming thread.
+struct ProbeContext
+{
+    std::atomic<bool> awaitingFirstBuffer{false};
+    std::shared_ptr<Shared> shared;
+};
+
+void raiseMidiGain(GstBin*, GstBin*, GstElement* element, gpointer)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (!factory || g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fluiddec") != 0)
+        return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "synth-gain"))
+        g_object_set(element, "synth-gain", kMidiGain, nullptr);
+}
+
+// Owns the pipeline; runs on its own thread and does all of GStreamer's work.
+class SoundWorker
+{
+public:
+    SoundWorker(std::shared_ptr<Control> control, std::shared_ptr<Shared> shared, QStringList candidates)
+        : m_control(std::move(control)), m_shared(std::move(shared)), m_candidates(std::move(candidates))
+    {
+    }
+
+    void run(int firstCandidate)
+    {
+        GstSoundDevice::initialise();
+        openOutput(firstCandidate);
+        while (!m_control->abandoned) {
+            std::optional<Command> command;
+            {
+                std::unique_lock lock(m_control->mutex);
+                const auto due = [this] { return m_control->quit || m_control->command.has_value(); };
+                if (m_mode == Mode::Idle)
+                    m_control->wake.wait(lock, due);
+                else
+                    m_control->wake.wait_for(lock, kPollInterval, due);
+                if (m_control->quit)
+                    break;
+                command.swap(m_control->command);
+            }
+            const BusyStep busy(*m_control);
+            if (command)
+                handle(*command);
+            if (m_mode != Mode::Idle && !m_control->abandoned)
+                poll();
+        }
+        teardown();
+        m_control->finished = true;
+    }
+
+private:
+    enum class Mode { Idle, Playing, Opening };
+
+    void openOutput(int from)
+    {
+        m_lastOutputTry = steady_clock::now();
+        for (int i = from; i < m_candidates.size() && !m_control->abandoned; ++i) {
+            m_control->candidate = i;
+            const BusyStep busy(*m_control);
+            if (build(m_candidates.at(i)) && warmUp()) {
+                m_output = m_candidates.at(i);
+                const std::lock_guard lock(m_shared->mutex);
+                m_shared->ready = true;
+                return;
+            }
+            teardown();
+            if (!m_control->abandoned)
+                qCWarning(lcSound) << "audio output" << m_candidates.at(i) << "did not open; trying the next";
+        }
+        if (!m_control->abandoned)
+            qCWarning(lcSound) << "no audio output could be opened; bells stay silent until one can";
+    }
+
+    bool build(const QString& description)
+    {
+        GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+        if (!playbin)
+            return false;
+        m_playbin.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
+        g_object_set(playbin, "flags", kPlayFlagAudio, nullptr);
+        g_signal_connect(playbin, "deep-element-added", G_CALLBACK(raiseMidiGain), nullptr);
+
+        GError* error = nullptr;
+        GstElement* sink = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+        if (error) {
+            qCWarning(lcSound) << "audio output" << description << "cannot be made:" << error->message;
+            g_clear_error(&error);
+        }
+        if (!sink) {
+            m_playbin.reset();
+            return false;
+        }
+        // The probe sits on the output's own pad and reports each play's first buffer once.
+        if (GstHandle<GstPad> pad{gst_element_get_static_pad(sink, "sink")}) {
+            m_probe = new ProbeContext;
+            m_probe->shared = m_shared;
+            gst_pad_add_probe(
+                pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+                [](GstPad*, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
+                    auto* probe = static_cast<ProbeContext*>(data);
+                    if (probe->awaitingFirstBuffer.exchange(false)) {
+                        std::function<void()> hook;
+                        {
+                            const std::lock_guard lock(probe->shared->mutex);
+                            hook = probe->shared->audioStarted;
+                        }
+                        if (hook)
+                            hook();
+                    }
+                    return GST_PAD_PROBE_OK;
+                },
+                m_probe, [](gpointer data) { delete static_cast<ProbeContext*>(data); });
+        }
+        g_object_set(playbin, "audio-sink", sink, nullptr);
+        // READY opens the output, so the first sound does not pay for it.
+        return gst_element_set_state(playbin, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    }
+
+    void teardown()
+    {
+        if (!m_playbin)
+            return;
+        gst_element_set_state(m_playbin.get(), GST_STATE_NULL);
+        m_playbin.reset();
+        m_probe = nullptr; // freed with the pad
+        m_mode = Mode::Idle;
+    }
+
+    // Plays a short silence through the output to its end: proves the output
+    // works and sets up what the first bell would otherwise wait for.
+    bool warmUp()
+    {
+        QTemporaryFile silence;
+        if (!silence.open())
+            return false;
+        constexpr quint32 kRate = 8000;
+        silence.write(wavFile(QByteArray(kRate / 50 * 2, '\0'), kRate)); // 20 ms
+        silence.flush();
+        const QByteArray uri = QUrl::fromLocalFile(silence.fileName()).toEncoded();
+        g_object_set(m_playbin.get(), "uri", uri.constData(), nullptr);
+        if (gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+            return false;
+        const GstHandle<GstBus> bus{gst_element_get_bus(m_playbin.get())};
+        const GstMessageHandle message{gst_bus_timed_pop_filtered(
+            bus.get(), kWarmUpWait, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))};
+        const bool ended = message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS;
+        close();
+        return ended;
+    }
+
+    // Back to READY (the output stays open) with nothing of the old sound left on the bus.
+    void close()
+    {
+        if (m_probe)
+            m_probe->awaitingFirstBuffer = false;
+        m_mode = Mode::Idle;
+        if (!m_playbin)
+            return;
+        gst_element_set_state(m_playbin.get(), GST_STATE_READY);
+        const GstHandle<GstBus> bus{gst_element_get_bus(m_playbin.get())};
+        gst_bus_set_flushing(bus.get(), TRUE);
+        gst_bus_set_flushing(bus.get(), FALSE);
+    }
+
+    void handle(const Command& command)
+    {
+        close();
+        if (command.kind == StopCommand)
+            return;
+        m_generation = command.generation;
+        m_path = command.path;
+        if (!m_playbin && steady_clock::now() - m_lastOutputTry >= kRetryAfter)
+            openOutput(0);
+        const QFileInfo file(command.path);
+        if (!m_playbin || !file.isFile() || file.size() == 0) {
+            if (m_playbin)
+                qCWarning(lcSound) << "sound file missing or empty:" << command.path;
+            m_shared->publish(m_generation, Status::Failed, 0, 0);
+            return;
+        }
+        const bool playing = command.kind == PlayCommand;
+        const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
+        g_object_set(m_playbin.get(), "uri", uri.constData(), nullptr);
+        if (m_probe)
+            m_probe->awaitingFirstBuffer = playing;
+        if (gst_element_set_state(m_playbin.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED) ==
+            GST_STATE_CHANGE_FAILURE) {
+            failAndRebuild(QStringLiteral("state change refused"));
+            return;
+        }
+        m_mode = playing ? Mode::Playing : Mode::Opening;
+    }
+
+    void poll()
+    {
+        bool ended = false;
+        QString error;
+        {
+            const GstHandle<GstBus> bus{gst_element_get_bus(m_playbin.get())};
+            while (const GstMessageHandle message{
+                       gst_bus_pop_filtered(bus.get(), GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))}) {
+                if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS) {
+                    ended = true;
+                } else if (error.isEmpty()) {
+                    GError* gerror = nullptr;
+                    gst_message_parse_error(message.get(), &gerror, nullptr);
+                    error = gerror ? QString::fromUtf8(gerror->message) : QStringLiteral("unknown error");
+                    g_clear_error(&gerror);
+                }
+            }
+        }
+        if (!error.isEmpty()) {
+            failAndRebuild(error);
+            return;
+        }
+        gint64 duration = -1;
+        const bool known = gst_element_query_duration(m_playbin.get(), GST_FORMAT_TIME, &duration) && duration > 0;
+        qint64 length = known ? toMs(duration) : GstSoundDevice::kUnknown;
+        gint64 position = 0;
+        if (!gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &position))
+            position = 0;
+        if (ended) {
+            if (!known)
+                length = std::max(m_lastPosition, toMs(position));
+            // Parked: READY frees the decoder and keeps the output open for the next bell.
+            close();
+            m_shared->publish(m_generation, Status::Ended, length, length);
+            return;
+        }
+        if (m_mode == Mode::Opening) {
+            if (known) {
+                m_shared->publish(m_generation, Status::Opened, length, 0);
+                m_mode = Mode::Idle; // stays open and paused at its start
+            }
+            return;
+        }
+        m_lastPosition = toMs(position);
+        m_shared->publish(m_generation, Status::Playing, length,
+                          known ? std::min(m_lastPosition, length) : m_lastPosition);
+    }
+
+    // A sound that cannot be played: silent, length and position 0, and a
+    // pipeline made afresh, so nothing of this play reaches the next one.
+    void failAndRebuild(const QString& why)
+    {
+        qCWarning(lcSound) << "sound file could not be played:" << m_path << why;
+        m_shared->publish(m_generation, Status::Failed, 0, 0);
+        teardown();
+        if (!m_output.isEmpty() && !build(m_output))
+            qCWarning(lcSound) << "audio output" << m_output << "could not be opened again";
+    }
+
+    std::shared_ptr<Control> m_control;
+    std::shared_ptr<Shared> m_shared;
+    QStringList m_candidates;
+    QString m_output;
+    GstHandle<GstElement> m_playbin;
+    ProbeContext* m_probe = nullptr; // owned by the output's pad
+    Mode m_mode = Mode::Idle;
+    quint64 m_generation = 0;
+    QString m_path;
+    qint64 m_lastPosition = 0;
+    steady_clock::time_point m_lastOutputTry{};
+};
+
 } // namespace
 
 void GstSoundDevice::initialise()
 {
-    static const bool done = [] {
+    static std::once_flag once;
+    std::call_once(once, [] {
         gst_init(nullptr, nullptr);
         GstRegistry* registry = gst_registry_get();
-        if (GstPluginFeature* feature = gst_registry_lookup_feature(registry, "mpg123audiodec")) {
-            gst_plugin_feature_set_rank(feature, GST_RANK_PRIMARY + 10);
-            gst_object_unref(feature);
-        }
+        if (GstHandle<GstPluginFeature> feature{gst_registry_lookup_feature(registry, "mpg123audiodec")})
+            gst_plugin_feature_set_rank(feature.get(), GST_RANK_PRIMARY + 10);
         // Load and set up the elements a bell's sound passes through now, not at
         // the first bell, where it would delay the sound by tens of milliseconds.
         for (const char* factory : {"filesrc", "typefind", "uridecodebin", "decodebin", "wavparse", "mpegaudioparse",
@@ -36,200 +385,186 @@ void GstSoundDevice::initialise()
             if (GstElement* element = gst_element_factory_make(factory, nullptr))
                 gst_object_unref(gst_object_ref_sink(element));
         }
-        return true;
-    }();
-    Q_UNUSED(done);
+    });
 }
 
-namespace {
-constexpr int kEndWatchMs = 200;
-}
-
-GstSoundDevice::GstSoundDevice(const QString& sinkDescription)
+QStringList GstSoundDevice::outputCandidates(const QString& sinkDescription)
 {
-    initialise();
-    // Notices the end of a sound nobody asks about, so it is parked well before the next bell.
-    m_endWatch.setInterval(kEndWatchMs);
-    QObject::connect(&m_endWatch, &QTimer::timeout, [this] { readBus(); });
-    // Once the program runs, open a short silence, so that the first bell of
-    // the day does not pay for setting the pipeline up.
-    QTimer::singleShot(0, &m_endWatch, [this] { warmUp(); });
-    m_playbin = gst_element_factory_make("playbin", nullptr);
-    if (!m_playbin)
-        return;
-    g_object_set(m_playbin, "flags", kPlayFlagAudio, nullptr);
+    if (!sinkDescription.trimmed().isEmpty())
+        return {sinkDescription};
+    // JACK only when asked for by name: its client library can block for good.
+    return {QStringLiteral("pulsesink"), QStringLiteral("alsasink")};
+}
 
-    GstElement* sink = nullptr;
-    if (!sinkDescription.isEmpty())
-        sink = gst_parse_bin_from_description(sinkDescription.toUtf8().constData(), TRUE, nullptr);
-    if (!sink)
-        sink = gst_element_factory_make("autoaudiosink", nullptr);
-    if (!sink)
-        return;
-    // The probe sits on the output's own pad and reports each play's first buffer once.
-    if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
-        gst_pad_add_probe(
-            pad, GST_PAD_PROBE_TYPE_BUFFER,
-            [](GstPad*, GstPadProbeInfo*, gpointer self) -> GstPadProbeReturn {
-                auto* device = static_cast<GstSoundDevice*>(self);
-                if (device->m_awaitingFirstBuffer.exchange(false) && device->m_audioStarted)
-                    device->m_audioStarted();
-                return GST_PAD_PROBE_OK;
-            },
-            this, nullptr);
-        gst_object_unref(pad);
-    }
-    g_object_set(m_playbin, "audio-sink", sink, nullptr);
+GstSoundDevice::GstSoundDevice(const QString& sinkDescription) : GstSoundDevice(outputCandidates(sinkDescription)) {}
+
+GstSoundDevice::GstSoundDevice(QStringList outputs) : m_shared(std::make_shared<Shared>()), m_candidates(std::move(outputs))
+{
+    m_watchdog.setInterval(kWatchInterval);
+    QObject::connect(&m_watchdog, &QTimer::timeout, [this] { watchWorker(); });
+    m_watchdog.start();
+    startWorker(0);
 }
 
 GstSoundDevice::~GstSoundDevice()
 {
-    if (m_playbin) {
-        gst_element_set_state(m_playbin, GST_STATE_NULL);
-        gst_object_unref(m_playbin);
+    m_watchdog.stop();
+    if (!m_control)
+        return;
+    {
+        const std::lock_guard lock(m_control->mutex);
+        m_control->quit = true;
+    }
+    m_control->wake.notify_one();
+    // A worker stuck in the sound stack is left to the end of the process.
+    for (int waited = 0; waited < 1000 && !m_control->finished; waited += 5)
+        QThread::msleep(5);
+    if (m_control->finished)
+        m_control->thread.join();
+    else
+        m_control->thread.detach();
+}
+
+void GstSoundDevice::startWorker(int firstCandidate)
+{
+    m_control = std::make_shared<Control>();
+    m_control->thread = std::thread(
+        [control = m_control, shared = m_shared, candidates = m_candidates, firstCandidate]() mutable {
+            SoundWorker(std::move(control), std::move(shared), std::move(candidates)).run(firstCandidate);
+        });
+}
+
+void GstSoundDevice::watchWorker()
+{
+    if (!m_control)
+        return;
+    const qint64 since = m_control->busySince;
+    if (since == 0 || steadyMs() - since < kStepDeadline.count())
+        return;
+    const int hung = m_control->candidate;
+    qCWarning(lcSound) << "audio output" << m_candidates.value(hung) << "did not answer within"
+                       << kStepDeadline.count() << "ms; given up";
+    std::optional<Command> pending;
+    {
+        const std::lock_guard lock(m_control->mutex);
+        m_control->abandoned = true;
+        pending.swap(m_control->command);
+    }
+    m_control->thread.detach();
+    m_control.reset();
+    ++m_abandonedWorkers;
+
+    if (hung + 1 < m_candidates.size() && m_abandonedWorkers < kMaxAbandonedWorkers) {
+        startWorker(hung + 1);
+    } else {
+        m_retryAt = steady_clock::now() + kRetryAfter;
+        qCWarning(lcSound) << "no audio output left to try; trying again at the next sound after"
+                           << kRetryAfter.count() << "s";
+    }
+    // Whatever was under way or waiting goes to the next output (a bell rings late rather than not at all).
+    Status status;
+    quint64 generation;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        status = m_shared->status;
+        generation = m_shared->generation;
+    }
+    if (status == Status::Loading || status == Status::Playing) {
+        if (!pending && m_lastPlay.generation == generation)
+            pending = m_lastPlay;
+        if (pending && m_control) {
+            const std::lock_guard lock(m_control->mutex);
+            m_control->command = pending;
+        } else {
+            m_shared->publish(generation, Status::Failed, 0, 0);
+        }
     }
 }
 
-void GstSoundDevice::warmUp()
+void GstSoundDevice::post(int kind, const QString& path)
 {
-    if (m_open || !m_playbin)
+    Command command{kind, path, 0};
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        command.generation = ++m_shared->generation;
+        m_shared->status = kind == StopCommand ? Status::Closed : Status::Loading;
+        m_shared->length = kind == StopCommand ? 0 : kUnknown;
+        m_shared->position = 0;
+    }
+    if (kind != StopCommand)
+        m_lastPlay = command;
+    if (!m_control && kind != StopCommand && steady_clock::now() >= m_retryAt &&
+        m_abandonedWorkers < kMaxAbandonedWorkers)
+        startWorker(0);
+    if (!m_control) {
+        if (kind != StopCommand)
+            m_shared->publish(command.generation, Status::Failed, 0, 0);
         return;
-    QTemporaryFile silence;
-    if (!silence.open())
-        return;
-    constexpr quint32 kRate = 8000;
-    silence.write(wavFile(QByteArray(kRate / 50 * 2, '\0'), kRate)); // 20 ms
-    silence.flush();
-    open(silence.fileName(), false);
-    settle();
-    close();
+    }
+    {
+        const std::lock_guard lock(m_control->mutex);
+        m_control->command = command;
+    }
+    m_control->wake.notify_one();
 }
 
 void GstSoundDevice::setAudioStartedHook(std::function<void()> hook)
 {
-    m_audioStarted = std::move(hook);
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->audioStarted = std::move(hook);
+}
+
+bool GstSoundDevice::isReady() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->ready;
 }
 
 void GstSoundDevice::play(const QString& path)
 {
-    open(path, true);
+    post(PlayCommand, path);
 }
 
 void GstSoundDevice::stop()
 {
-    close();
-}
-
-void GstSoundDevice::close()
-{
-    m_endWatch.stop();
-    if (m_playbin) {
-        // READY, not NULL: the output stays open, so the next sound starts sooner.
-        if (!m_parked)
-            gst_element_set_state(m_playbin, GST_STATE_READY);
-        // Whatever the old sound still had to say no longer matters.
-        if (GstBus* bus = gst_element_get_bus(m_playbin)) {
-            gst_bus_set_flushing(bus, TRUE);
-            gst_bus_set_flushing(bus, FALSE);
-            gst_object_unref(bus);
-        }
-    }
-    m_open = false;
-    m_failed = false;
-    m_ended = false;
-    m_parked = false;
-    m_endLength = 0;
-}
-
-void GstSoundDevice::open(const QString& path, bool playing)
-{
-    close();
-    m_open = true;
-    const QFileInfo file(path);
-    if (!m_playbin || !file.isFile() || file.size() == 0) {
-        m_failed = true; // nothing to play: silent, length and position 0
-        return;
-    }
-    const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
-    g_object_set(m_playbin, "uri", uri.constData(), nullptr);
-    m_awaitingFirstBuffer = playing;
-    if (gst_element_set_state(m_playbin, playing ? GST_STATE_PLAYING : GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        m_failed = true;
-    else if (playing)
-        m_endWatch.start();
-}
-
-void GstSoundDevice::readBus()
-{
-    if (!m_playbin || !m_open || m_parked)
-        return;
-    GstBus* bus = gst_element_get_bus(m_playbin);
-    while (GstMessage* message =
-               gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
-            m_ended = true;
-        else
-            m_failed = true;
-        gst_message_unref(message);
-    }
-    gst_object_unref(bus);
-    if (m_failed) {
-        m_endWatch.stop();
-        gst_element_set_state(m_playbin, GST_STATE_READY);
-    } else if (m_ended) {
-        park();
-    }
-}
-
-void GstSoundDevice::park()
-{
-    m_endWatch.stop();
-    gint64 duration = 0;
-    if (gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration))
-        m_endLength = toMs(duration);
-    gst_element_set_state(m_playbin, GST_STATE_READY);
-    m_parked = true;
-}
-
-bool GstSoundDevice::settle()
-{
-    // A sound just opened is still being read; give it a moment to know its length.
-    const GstStateChangeReturn result = gst_element_get_state(m_playbin, nullptr, nullptr, kSettleTimeout);
-    readBus();
-    return result != GST_STATE_CHANGE_FAILURE && !m_failed;
+    post(StopCommand, {});
 }
 
 qint64 GstSoundDevice::lengthMs(const QString& path)
 {
-    readBus();
-    if (!m_open)
-        open(path, false);
-    if (m_failed)
-        return 0;
-    if (m_parked)
-        return m_endLength;
-    // Just after opening, the length may not be known yet (no answer, or -1):
-    // the parser of an mp3 tells it only once it has read a little. Wait for
-    // it briefly rather than report 0, which would count as "ended".
-    gint64 duration = -1;
-    for (int waited = 0;; waited += kLengthPollMs) {
-        if (gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration) && duration > 0)
-            return toMs(duration);
-        if (waited >= kLengthWaitMs || !settle())
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        switch (m_shared->status) {
+        case Status::Closed:
+            break;
+        case Status::Loading:
+            return kUnknown;
+        case Status::Failed:
             return 0;
-        g_usleep(kLengthPollMs * 1000);
+        default:
+            return m_shared->length;
+        }
     }
+    // Nothing open: open the file without playing it, as asking always did.
+    post(OpenCommand, path);
+    return kUnknown;
 }
 
 qint64 GstSoundDevice::positionMs(const QString& path)
 {
-    const qint64 length = lengthMs(path);
-    if (m_failed || length == 0)
-        return 0;
-    if (m_ended)
-        return length; // some decoders stop a few milliseconds short of the stated length
-    gint64 position = 0;
-    if (!gst_element_query_position(m_playbin, GST_FORMAT_TIME, &position))
-        return 0;
-    return std::min(toMs(position), length);
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        switch (m_shared->status) {
+        case Status::Closed:
+            break;
+        case Status::Playing:
+            return m_shared->position;
+        case Status::Ended:
+            return m_shared->length;
+        default:
+            return 0;
+        }
+    }
+    post(OpenCommand, path);
+    return 0;
 }

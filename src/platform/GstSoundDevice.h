@@ -2,57 +2,76 @@
 
 #include "SoundDevice.h"
 
-#include <QString>
+#include <QStringList>
 #include <QTimer>
 
-#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 
-typedef struct _GstElement GstElement;
-
-// The sound device on GStreamer: one playbin, audio only. Bus messages are
-// read when the device is asked something, so it needs no GLib main loop,
-// and they are dropped when a new sound is opened, so an old play's end or
-// error never counts for the next one.
+// The sound device on GStreamer. Everything GStreamer does (starting up,
+// opening the output, changing a pipeline's state) happens on a thread of the
+// device's own, so a sound stack that hangs (a sound server that never
+// answers, a stale lock in an audio library) never stops the clock or the
+// bells' timing. The interface thread only hands over commands and reads the
+// last state the worker published; it never waits.
+//
+// An output that takes longer than kStepDeadline over one step is given up:
+// its thread is left behind and a fresh one tries the next output.
 class GstSoundDevice final : public SoundDevice
 {
 public:
-    // sinkDescription: a GStreamer sink ("fakesink sync=true" consumes audio in
-    // real time without a device); empty: the machine's real output.
+    // sinkDescription: the one output to use (a GStreamer sink description such
+    // as "fakesink sync=true"); empty: the sound server, else ALSA.
     explicit GstSoundDevice(const QString& sinkDescription = {});
+    // Tries these outputs in turn (sink descriptions), keeping the first that works.
+    explicit GstSoundDevice(QStringList outputs);
     ~GstSoundDevice() override;
     GstSoundDevice(const GstSoundDevice&) = delete;
     GstSoundDevice& operator=(const GstSoundDevice&) = delete;
 
+    // Starts the file without waiting; length and position are unknown (-1
+    // and 0) until the worker has opened it.
     void play(const QString& path) override;
     void stop() override;
+    // kUnknown while the sound is still being opened or its length is not yet known.
     qint64 lengthMs(const QString& path) override;
     qint64 positionMs(const QString& path) override;
 
     // Called from GStreamer's streaming thread when the first audio buffer of
     // a play reaches the output (used to measure bell onset).
     void setAudioStartedHook(std::function<void()> hook);
+    // An output has been opened and a short silence played through it.
+    bool isReady() const;
 
-    // Makes mpg123 decode mp3 ahead of libav's decoder, which costs far more memory.
+    // The outputs tried in turn.
+    static QStringList outputCandidates(const QString& sinkDescription);
+    // Starts GStreamer once (any thread); mpg123 is ranked above libav's mp3 decoder.
     static void initialise();
 
-private:
-    void open(const QString& path, bool playing);
-    void close();
-    void readBus();
-    bool settle();
-    void park();
-    void warmUp();
+    static constexpr qint64 kUnknown = -1;
+    static constexpr std::chrono::milliseconds kStepDeadline{1500};
 
-    GstElement* m_playbin = nullptr;
-    bool m_open = false;
-    bool m_failed = false;
-    bool m_ended = false;
-    // An ended sound is parked: the pipeline goes back to READY (freeing the
-    // decoder and making the next play quicker) and its length is kept.
-    bool m_parked = false;
-    qint64 m_endLength = 0;
-    QTimer m_endWatch;
-    std::atomic<bool> m_awaitingFirstBuffer{false};
-    std::function<void()> m_audioStarted;
+    struct Shared;
+    struct Control;
+    // A command handed to the worker; each has a number, and only the latest counts.
+    struct Command
+    {
+        int kind = 0;
+        QString path;
+        quint64 generation = 0;
+    };
+
+private:
+    void startWorker(int firstCandidate);
+    void post(int kind, const QString& path);
+    void watchWorker();
+
+    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<Control> m_control; // the current worker's; null when no output is left to try
+    QStringList m_candidates;
+    int m_abandonedWorkers = 0;
+    std::chrono::steady_clock::time_point m_retryAt{};
+    Command m_lastPlay;
+    QTimer m_watchdog;
 };

@@ -30,3 +30,10 @@ QString ProgramFolder::databasePath() const
 {
     return resolve(QStringLiteral("\\Lakri.db3"));
 }
+
+QString ProgramFolder::soundPath(const QString& stored) const
+{
+    if (stored.isEmpty() || QDir::isAbsolutePath(stored) || stored.contains(QLatin1Char(':')))
+        return stored; // absolute here, or a drive path of another system: left as stored
+    return resolve(stored);
+}

@@ -15,6 +15,10 @@ public:
     // regard to case against what exists; parts that do not exist are kept as written.
     QString resolve(const QString& relative) const;
     QString databasePath() const;
+    // A sound path as an entry stores it: an absolute path as it is; a relative
+    // one ("Sound/Pembuka.mp3", "\Sound\pembuka.mp3") inside this folder, so
+    // a schedule keeps ringing when the folder is copied, installed or restored elsewhere.
+    QString soundPath(const QString& stored) const;
 
 private:
     QString m_dir;

@@ -34,6 +34,7 @@ std::unique_ptr<Database> Database::openExisting(const QString& path)
         sqlite3_close_v2(handle);
         throw DatabaseError(rc, message);
     }
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     std::unique_ptr<Database> database(new Database(handle));
     // SQLite opens lazily: read the table once so a foreign or empty file is
     // refused here, before anything runs on it.

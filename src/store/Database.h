@@ -22,6 +22,11 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // Another program holding the file's lock for a moment (a copy tool, an
+    // sqlite3 shell) is waited for this long before a statement gives up with
+    // "database is locked".
+    static constexpr int kBusyTimeoutMs = 300;
+
     QueryResult query(const QString& sql, const QVariantList& values = {});
     void execute(const QString& sql, const QVariantList& values = {});
 

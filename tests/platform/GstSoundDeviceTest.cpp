@@ -1,10 +1,11 @@
 #include "platform/GstSoundDevice.h"
+#include "support/Eventually.h"
 #include "support/SoundFixtures.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,12 @@ namespace {
 // Audio is consumed in real time without a sound card.
 constexpr const char* kNullSink = "fakesink sync=true";
 
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 class GstSoundDeviceTest : public ::testing::Test
 {
 protected:
@@ -20,14 +27,11 @@ protected:
     // Polls until the open sound has played to its end, as the repeat watcher does.
     bool waitForEnd(const QString& path, int timeoutMs = 5000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            if (device.positionMs(path) == device.lengthMs(path))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+        return eventually([&] { return device.positionMs(path) == device.lengthMs(path); }, timeoutMs);
+    }
+    bool waitForLength(const QString& path)
+    {
+        return eventually([&] { return device.lengthMs(path) != GstSoundDevice::kUnknown; });
     }
 
     QTemporaryDir dir;
@@ -41,12 +45,15 @@ TEST_F(GstSoundDeviceTest, KnowsLengthAndReachesItAtTheEndForWavAndMp3)
     for (const char* name : {"nada.wav", "nada.mp3"}) {
         const QString path = file(name);
         device.play(path);
+        // Until the file is open, the sound counts as not yet ended.
+        EXPECT_NE(device.positionMs(path), device.lengthMs(path)) << name;
+        ASSERT_TRUE(waitForLength(path)) << name;
         const qint64 length = device.lengthMs(path);
         EXPECT_NEAR(double(length), 600.0, 60.0) << name;
         EXPECT_LT(device.positionMs(path), length) << name;
         ASSERT_TRUE(waitForEnd(path)) << name;
-        EXPECT_EQ(device.positionMs(path), length) << name;
-        EXPECT_GT(length, 0) << name;
+        EXPECT_EQ(device.positionMs(path), device.lengthMs(path)) << name;
+        EXPECT_GT(device.lengthMs(path), 0) << name;
     }
 }
 
@@ -55,44 +62,65 @@ TEST_F(GstSoundDeviceTest, ANewPlayReplacesTheOldOneFromItsBeginning)
     ASSERT_TRUE(SoundFixtures::writeWav(file("long.wav"), 3000));
     ASSERT_TRUE(SoundFixtures::writeWav(file("short.wav"), 400, 880));
     device.play(file("long.wav"));
-    QThread::msleep(300);
+    ASSERT_TRUE(eventually([&] { return device.positionMs(file("long.wav")) > 100; }));
     EXPECT_NEAR(double(device.lengthMs(file("long.wav"))), 3000.0, 50.0);
     device.play(file("short.wav"));
+    ASSERT_TRUE(waitForLength(file("short.wav")));
     EXPECT_NEAR(double(device.lengthMs(file("short.wav"))), 400.0, 50.0);
     EXPECT_LT(device.positionMs(file("short.wav")), 200);
     // The old sound's end never counts for the new one.
     ASSERT_TRUE(waitForEnd(file("short.wav")));
+    EXPECT_NEAR(double(device.lengthMs(file("short.wav"))), 400.0, 50.0);
 }
 
 TEST_F(GstSoundDeviceTest, StopSilencesAndLengthOpensWithoutPlaying)
 {
     ASSERT_TRUE(SoundFixtures::writeWav(file("bel.wav"), 2000));
     device.play(file("bel.wav"));
-    QThread::msleep(300);
+    ASSERT_TRUE(eventually([&] { return device.positionMs(file("bel.wav")) > 100; }));
     device.stop();
     device.stop(); // stopping twice is harmless
     // Closed: asking opens the file again, at its start, without playing it.
+    ASSERT_TRUE(waitForLength(file("bel.wav")));
     EXPECT_NEAR(double(device.lengthMs(file("bel.wav"))), 2000.0, 50.0);
-    QThread::msleep(300);
-    EXPECT_EQ(device.positionMs(file("bel.wav")), 0);
+    QElapsedTimer still;
+    still.start();
+    EXPECT_FALSE(eventually([&] { return device.positionMs(file("bel.wav")) != 0; }, 300));
 }
 
-TEST_F(GstSoundDeviceTest, MissingEmptyOrBrokenFilesAreSilentWithLengthAndPositionZero)
+TEST_F(GstSoundDeviceTest, UnplayableFilesAreSilentWithLengthAndPositionZeroAndSpoilNoLaterPlay)
 {
-    QFile empty(file("kosong.wav"));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.close();
-    QFile junk(file("rusak.mp3"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, 'x'));
-    junk.close();
-    for (const char* name : {"tidak-ada.wav", "kosong.wav", "rusak.mp3"}) {
-        device.stop();
+    ASSERT_TRUE(writeFile(file("kosong.wav"), {}));
+    ASSERT_TRUE(writeFile(file("rusak.mp3"), QByteArray(4096, 'x')));
+    ASSERT_TRUE(writeFile(file("teks.wav"), "bukan suara, hanya teks\n"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.wav")));
+    ASSERT_TRUE(SoundFixtures::writeWav(file("baik.wav"), 300));
+    std::atomic<int> started{0};
+    device.setAudioStartedHook([&] { ++started; });
+    for (const char* name : {"tidak-ada.wav", "kosong.wav", "rusak.mp3", "teks.wav", "folder.wav"}) {
         device.play(file(name));
-        EXPECT_EQ(device.lengthMs(file(name)), 0) << name;
+        ASSERT_TRUE(eventually([&] { return device.lengthMs(file(name)) == 0; })) << name;
         EXPECT_EQ(device.positionMs(file(name)), 0) << name;
-        device.stop();
-        EXPECT_EQ(device.lengthMs(file(name)), 0) << name;
+        // The next good sound plays whole, however the bad one failed.
+        started = 0;
+        device.play(file("baik.wav"));
+        ASSERT_TRUE(waitForLength(file("baik.wav"))) << name;
+        ASSERT_TRUE(waitForEnd(file("baik.wav"))) << name;
+        EXPECT_NEAR(double(device.lengthMs(file("baik.wav"))), 300.0, 50.0) << name;
+        EXPECT_EQ(started.load(), 1) << name;
+    }
+}
+
+TEST_F(GstSoundDeviceTest, AGoodSoundRightAfterAnUndecodableOnePlaysWhole)
+{
+    ASSERT_TRUE(writeFile(file("teks.wav"), "bukan suara\n"));
+    ASSERT_TRUE(SoundFixtures::writeWav(file("baik.wav"), 500));
+    for (int round = 0; round < 3; ++round) {
+        device.play(file("teks.wav"));
+        device.play(file("baik.wav")); // before the first one's failure is even known
+        ASSERT_TRUE(eventually([&] { return device.positionMs(file("baik.wav")) > 300; })) << round;
+        ASSERT_TRUE(waitForEnd(file("baik.wav"))) << round;
+        EXPECT_NEAR(double(device.lengthMs(file("baik.wav"))), 500.0, 50.0) << round;
     }
 }
 
@@ -101,6 +129,7 @@ TEST_F(GstSoundDeviceTest, PathsWithBlanksAndOtherLettersPlayAsTheyAre)
     const QString path = file("Bel Sekolah #1 (pagi) 100%.wav");
     ASSERT_TRUE(SoundFixtures::writeWav(path, 300));
     device.play(path);
+    ASSERT_TRUE(waitForLength(path));
     EXPECT_NEAR(double(device.lengthMs(path)), 300.0, 50.0);
     EXPECT_TRUE(waitForEnd(path));
 }
@@ -110,28 +139,48 @@ TEST_F(GstSoundDeviceTest, ReportsTheFirstAudioBufferOfEachPlay)
     ASSERT_TRUE(SoundFixtures::writeWav(file("a.wav"), 300));
     std::atomic<int> started{0};
     device.setAudioStartedHook([&] { ++started; });
-    device.play(file("a.wav"));
-    ASSERT_TRUE(waitForEnd(file("a.wav")));
-    EXPECT_EQ(started.load(), 1);
-    device.play(file("a.wav"));
-    ASSERT_TRUE(waitForEnd(file("a.wav")));
-    EXPECT_EQ(started.load(), 2);
+    ASSERT_TRUE(eventually([&] { return device.isReady(); }));
+    EXPECT_EQ(started.load(), 0) << "the warm-up is no bell";
+    for (int expected : {1, 2}) {
+        device.play(file("a.wav"));
+        ASSERT_TRUE(waitForLength(file("a.wav")));
+        ASSERT_TRUE(waitForEnd(file("a.wav")));
+        EXPECT_EQ(started.load(), expected);
+    }
 }
 
-TEST(GstSoundDeviceWithoutOutputTest, AMachineWithoutSoundNeitherCrashesNorHangs)
+TEST(GstSoundDeviceOutputTest, AMachineWithoutSoundAnswersAtOnceAndStaysSilent)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.wav"));
     ASSERT_TRUE(SoundFixtures::writeWav(path, 300));
-    // A sink that can never open stands for a machine with no sound device.
-    GstSoundDevice device(QStringLiteral("alsasink device=hw:99"));
-    QElapsedTimer timer;
-    timer.start();
-    device.play(path);
-    device.lengthMs(path);
-    device.positionMs(path);
-    device.stop();
-    EXPECT_LT(timer.elapsed(), 3000);
+    // A sink that can never open stands for a machine with no sound device;
+    // one that never takes a buffer, for an output that never gets ready.
+    for (const char* output : {"alsasink device=hw:99", "valve drop=true ! fakesink"}) {
+        GstSoundDevice device{QString::fromLatin1(output)};
+        device.play(path);
+        ASSERT_TRUE(eventually([&] { return device.lengthMs(path) == 0 && device.positionMs(path) == 0; }, 8000))
+            << output;
+        EXPECT_FALSE(device.isReady()) << output;
+        device.stop();
+    }
+}
+
+TEST(GstSoundDeviceOutputTest, AnOutputThatNeverAnswersIsGivenUpForTheNext)
+{
+    // A sound server that accepts the connection and never says a word.
+    QTemporaryDir dir;
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("native"))));
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    ASSERT_TRUE(SoundFixtures::writeWav(path, 300));
+
+    GstSoundDevice device(QStringList{QStringLiteral("pulsesink server=unix:%1").arg(server.fullServerName()),
+                                      QString::fromLatin1(kNullSink)});
+    device.play(path); // waits for the output, then rings late rather than not at all
+    ASSERT_TRUE(eventually([&] { return device.isReady(); }, 15000));
+    ASSERT_TRUE(eventually([&] { return device.lengthMs(path) > 0 && device.positionMs(path) == device.lengthMs(path); },
+                           5000));
 }
 
 } // namespace

@@ -115,6 +115,9 @@ TEST_F(RegistryStoreTest, AnUnreadableStoreReadsEmptyAndAWriteWithoutRightsLeave
     damaged.write("{\"keys\": [half a store");
     damaged.close();
     EXPECT_EQ(read(), "");
+    // The first write over it keeps the damaged store beside, for whoever can mend it.
+    registry.WriteRegistryText(RegistryRoot::CurrentUser, kShell, QStringLiteral("PaswdV"), QStringLiteral("x"));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("user"))).entryList({QStringLiteral("registry.json.bad-*")}).size(), 1);
 
     // A machine store whose folder cannot be made (its parent is a file) stands
     // for one without rights, which holds even when the tests run as root.

@@ -25,3 +25,22 @@ TEST(ProgramFolderTest, ResolvesWindowsStylePathsWithoutRegardToCase)
 
     EXPECT_EQ(folder.databasePath(), dir.filePath(QStringLiteral("Lakri.db3")));
 }
+
+TEST(ProgramFolderTest, SoundPathsStoredRelativeRingFromThisFolderAbsoluteOnesStayAsStored)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Sound"));
+    QFile(dir.filePath(QStringLiteral("Sound/Pembuka.mp3"))).open(QIODevice::WriteOnly);
+    const ProgramFolder folder(dir.path());
+
+    struct Case
+    {
+        const char* stored;
+        QString expected;
+    };
+    const QString pembuka = dir.filePath(QStringLiteral("Sound/Pembuka.mp3"));
+    for (const Case& c : {Case{"Sound/Pembuka.mp3", pembuka}, Case{"sound/PEMBUKA.MP3", pembuka},
+                          Case{"\\Sound\\pembuka.mp3", pembuka}, Case{"/media/bel/masuk.wav", "/media/bel/masuk.wav"},
+                          Case{"C:\\Windows\\bel.wav", "C:\\Windows\\bel.wav"}, Case{"", ""}})
+        EXPECT_EQ(folder.soundPath(QString::fromLatin1(c.stored)), c.expected) << c.stored;
+}

@@ -1,7 +1,9 @@
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,29 @@ TEST_F(SettingsStoreTest, AbsentKeysAndAMissingOrDamagedFileReadEmpty)
     EXPECT_EQ(store.read(SettingsKeys::Repeat), "");
     store.write(SettingsKeys::Repeat, QStringLiteral("N"));
     EXPECT_EQ(store.read(SettingsKeys::Repeat), "N");
+}
+
+TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptBesideBeforeTheFirstWriteOverIt)
+{
+    const QByteArray truncated = "{\n    \"Config\": {\n        \"Repeat\": \"Y\",\n        \"ShutD\": \"13:";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(truncated);
+    file.close();
+
+    EXPECT_EQ(store.read(SettingsKeys::Repeat), "") << "an unreadable file still reads as defaults";
+    store.write(SettingsKeys::X, QStringLiteral("1200")); // dragging the clock
+    EXPECT_EQ(store.read(SettingsKeys::X), "1200");
+
+    const QStringList kept = QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("settings.json.bad-*")});
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(QFileInfo(path).absolutePath() + QLatin1Char('/') + kept.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), truncated);
+
+    store.write(SettingsKeys::Y, QStringLiteral("300")); // a readable file is written over as always
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("settings.json.bad-*")}).size(), 1);
 }
 
 TEST_F(SettingsStoreTest, EveryReadSeesWritesFromAnotherStoreObject)

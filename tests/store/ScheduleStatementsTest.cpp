@@ -3,6 +3,13 @@
 #include "store/TimeText.h"
 #include "support/TestProgram.h"
 
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +215,37 @@ TEST(DatabaseTest, RejectedStatementRaisesSqliteNumberAndMessage)
     }
 }
 
+TEST(DatabaseTest, AMomentaryLockByAnotherProgramIsWaitedForALongOneReported)
+{
+    TestProgram program;
+    program.openSchedule();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(program.databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    const auto lookup = [&] {
+        return program.connection.statements().dayAndTimeLookup(QStringLiteral("SENIN"), QStringLiteral("07:00:00"));
+    };
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(lookup().rowCount(), 1) << "a lock of 100 ms costs no bell";
+    release.join();
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        lookup();
+        ADD_FAILURE() << "a lock held on must be reported";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.number(), SQLITE_BUSY);
+        EXPECT_EQ(error.description(), "database is locked");
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(lookup().rowCount(), 1);
+}
+
 TEST(ShippedScheduleTest, HoldsASchoolWeekWithAReservedRow)
 {
     TestProgram program;
@@ -220,7 +258,10 @@ TEST(ShippedScheduleTest, HoldsASchoolWeekWithAReservedRow)
             EXPECT_EQ(listing.value(QStringLiteral("idHr")), QString::number(day));
             const QString description = listing.value(QStringLiteral("Ket"));
             EXPECT_EQ(description, description.toUpper());
-            EXPECT_TRUE(listing.value(QStringLiteral("Data")).endsWith(QStringLiteral(".mp3")));
+            // Named inside the program folder, so the week rings wherever the folder lies.
+            const QString sound = listing.value(QStringLiteral("Data"));
+            EXPECT_TRUE(sound.startsWith(QStringLiteral("Sound/")) && sound.endsWith(QStringLiteral(".mp3"))) << sound.toStdString();
+            EXPECT_TRUE(QFileInfo(ProgramFolder(QFileInfo(TestProgram::shippedSchedule()).absolutePath()).soundPath(sound)).isFile()) << sound.toStdString();
         }
     }
     EXPECT_LT(statements.dayListing(QStringLiteral("JUMAT")).rowCount(),

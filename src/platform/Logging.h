@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One logging category per part of the program. Failures the program
+// swallows on purpose (a sound that cannot play, a settings file that cannot
+// be written) leave a warning here, so "why did nothing happen?" has an answer.
+// QT_LOGGING_RULES="lakri.*.debug=true" shows everything.
+Q_DECLARE_LOGGING_CATEGORY(lcBell)
+Q_DECLARE_LOGGING_CATEGORY(lcSound)
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
