@@ -417,6 +417,6 @@ void EntryEditor::play()
         qCWarning(lcEditor) << "Play without a sound path";
         return;
     }
-    // A sound from the list is kept relative to the program folder.
-    m_services.sound.play(QDir::isRelativePath(path) ? m_services.folder.resolve(path) : path);
+    // A sound from the list is kept relative to the program folder; it plays as a bell would.
+    m_services.sound.play(m_services.folder.soundPath(path));
 }
