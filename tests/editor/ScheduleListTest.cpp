@@ -1,8 +1,11 @@
 #include "ScheduleTabFixture.h"
 
 #include "editor/EntryEditor.h"
+#include "settings/SettingsWindow.h"
 #include "shell/Services.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -215,6 +218,37 @@ TEST_F(ScheduleTabTest, ActivationSelectsTodayByItsRegionalName)
     ScheduleTab other(englishServices);
     other.selectToday();
     EXPECT_EQ(other.dayFilter()->currentText(), "SEMUA HARI");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScheduleActivationTest, EachActivationSelectsTodayAndFillsTheSoundsOnce)
+{
+    TestProgram program; // its clock stands on Monday 14 December 2026
+    program.openSchedule();
+    QDir().mkpath(program.dir() + QStringLiteral("/Sound"));
+    QFile(program.dir() + QStringLiteral("/Sound/Pembuka.mp3")).open(QIODevice::WriteOnly);
+    SettingsWindow window(program.services);
+    EXPECT_EQ(window.schedule()->dayFilter()->currentText(), "SEMUA HARI") << "loaded on the whole week";
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTRY_COMPARE(window.schedule()->dayFilter()->currentText(), QStringLiteral("SENIN"));
+    auto* sounds = window.findChild<QComboBox*>(QStringLiteral("Combo4"));
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_EQ(sounds->count(), 2);
+
+    // The user picks another day, goes to the clock and comes back.
+    window.schedule()->dayFilter()->setCurrentIndex(3);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&window);
+    QTRY_COMPARE(window.schedule()->dayFilter()->currentText(), QStringLiteral("SENIN"));
+    EXPECT_EQ(sounds->count(), 2) << "not doubled";
+    EXPECT_EQ(sounds->itemText(1), "Pembuka.mp3");
 }
 
 } // namespace
