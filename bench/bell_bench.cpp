@@ -7,23 +7,17 @@
 //
 // Usage: lakri-bench-bell [--quick] [--only NAME]
 // --quick shortens every run (for a smoke test); the figures in the notes come from a full run.
-#include "clock/ClockWindow.h"
+#include "bell/BellHeartbeat.h"
 #include "platform/Clock.h"
-#include "platform/CommandLauncher.h"
 #include "platform/GstSoundDevice.h"
-#include "platform/LocaleInfo.h"
-#include "platform/RegistryStore.h"
 #include "platform/WavFile.h"
-#include "platform/WindowHints.h"
-#include "shell/MessageBoxes.h"
-#include "shell/ProgramEnd.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsStore.h"
+#include "shell/Services.h"
 #include "store/DayNames.h"
-#include "store/ScheduleConnection.h"
 #include "store/TimeText.h"
+#include "support/EngineTestProgram.h"
+#include "support/SimulatedRun.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,94 +44,25 @@ namespace {
 
 bool quick = false;
 
-// ---- small stand-ins for the platform -------------------------------------
-
-class SettableClock final : public Clock
-{
-public:
-    QDateTime now() const override { return m_now.isValid() ? m_now : QDateTime::currentDateTime(); }
-    void set(const QDateTime& now) { m_now = now; }
-
-private:
-    QDateTime m_now;
-};
-
-class IndonesianDays final : public LocaleInfo
-{
-public:
-    QString longDayName(int day) const override { return DayNames::name(day).toLower(); }
-    QString dateText(const QDate& date) const override { return date.toString(Qt::ISODate); }
-    QString timeText(const QTime& time) const override { return time.toString(Qt::ISODate); }
-};
-
-class NoLauncher final : public CommandLauncher
-{
-public:
-    bool start(const QString&, const QStringList&) override { return true; }
-};
-
-class CountingBoxes final : public MessageBoxes
-{
-public:
-    BoxAnswer show(const BoxRequest&) override
-    {
-        ++count;
-        return BoxAnswer::Ok;
-    }
-    MaskedAnswer askMasked(const MaskedRequest&) override { return {QString(), true}; }
-    QString chooseFile(const FileRequest&) override { return {}; }
-    int count = 0;
-};
-
-class CountingDevice final : public SoundDevice
-{
-public:
-    void play(const QString& path) override { ++plays[path]; }
-    void stop() override {}
-    qint64 lengthMs(const QString&) override { return 0; }
-    qint64 positionMs(const QString&) override { return 0; }
-    QHash<QString, int> plays;
-};
-
-class QuietEnd final : public ProgramEnd
-{
-public:
-    using ProgramEnd::ProgramEnd;
-
-protected:
-    void stopEventLoop() override {}
-};
-
-// A program folder with a fresh copy of the shipped schedule, emptied.
+// A program folder with a fresh copy of the shipped schedule, emptied; the
+// test suite's fakes, with the clock and sound device the figure needs.
 struct Bench
 {
-    explicit Bench(SoundDevice& device)
-        : folder(dir.path()), settings(dir.filePath(QStringLiteral("settings.json"))), end(connection),
-          registry(dir.filePath(QStringLiteral("user.json")), dir.filePath(QStringLiteral("machine.json"))),
-          services{folder, settings, connection, clock, locale, launcher, boxes, device, end, hints, registry}
+    Bench(SoundDevice& device, Clock& clock)
+        : services{program.folder, program.settings, program.connection, clock,         program.locale,
+                   program.launcher, device,       program.end,        program.registry}
     {
-        QFile::copy(QStringLiteral(LAKRI_PROGRAM_FOLDER "/Lakri.db3"), folder.databasePath());
-        QFile::setPermissions(folder.databasePath(), QFile::ReadOwner | QFile::WriteOwner);
-        connection.open(folder.databasePath());
-        connection.statements().fullDelete();
+        program.openSchedule();
+        program.connection.statements().fullDelete();
     }
     void entry(int day, const QString& time, const QString& path)
     {
-        connection.statements().entryInsert({DayNames::name(day), time, path, QStringLiteral("BENCH"), day});
+        program.connection.statements().entryInsert({DayNames::name(day), time, path, QStringLiteral("BENCH"), day});
     }
+    QString filePath(const QString& name) const { return program.m_dir.filePath(name); }
 
-    QTemporaryDir dir;
-    ProgramFolder folder;
-    SettingsStore settings;
-    ScheduleConnection connection;
-    SettableClock clock;
-    IndonesianDays locale;
-    NoLauncher launcher;
-    CountingBoxes boxes;
-    QuietEnd end;
-    DesktopWindowHints hints;
-    JsonRegistryStore registry;
-    Services services;
+    EngineTestProgram program;
+    EngineServices services;
 };
 
 // Keeps both cores busy while it lives.
@@ -194,8 +119,9 @@ void onset(bool busy)
 {
     const int bells = quick ? 8 : 70;
     GstSoundDevice device(QStringLiteral("fakesink sync=true"));
-    Bench bench(device);
-    const QString tone = bench.dir.filePath(QStringLiteral("tone.wav"));
+    SystemClock clock;
+    Bench bench(device, clock);
+    const QString tone = bench.filePath(QStringLiteral("tone.wav"));
     writeTone(tone, 200);
 
     const QDateTime first = QDateTime::currentDateTime().addSecs(3);
@@ -214,7 +140,8 @@ void onset(bool busy)
     });
 
     CoreLoad load(busy);
-    ClockWindow window(bench.services);
+    BellHeartbeat heartbeat(bench.services);
+    heartbeat.start();
     QEventLoop loop;
     QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(first.addSecs(bells))) + 1000, &loop,
                        &QEventLoop::quit);
@@ -231,77 +158,23 @@ void onset(bool busy)
 // second and double ticks within one, over 10,000 entries with the edge cases.
 void week()
 {
-    CountingDevice device;
-    Bench bench(device);
     const QDate monday(2026, 12, 14);
-    QSet<QString> seconds;  // (day, second) pairs that have entries
-    QSet<QString> mustRing; // the first entry of each: the one that rings
-    int entries = 0;
-    auto add = [&](int day, const QString& time) {
-        const QString path = QStringLiteral("/bench/%1/%2/%3").arg(day).arg(time).arg(entries++);
-        bench.entry(day, time, path);
-        const QString key = QString::number(day) + time;
-        if (!seconds.contains(key)) {
-            seconds.insert(key);
-            mustRing.insert(path);
-        }
-    };
-    // Edge cases: two entries in one second, midnight, the last second of the day.
-    for (int day = 1; day <= 7; ++day) {
-        add(day, QStringLiteral("07:00:00"));
-        add(day, QStringLiteral("07:00:00")); // second of a pair: must never ring
-        add(day, QStringLiteral("00:00:00"));
-        add(day, QStringLiteral("23:59:59"));
-    }
-    quint32 seed = 12345;
-    auto random = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    while (entries < 10000) {
-        const int day = int(random() % 7) + 1;
-        const int second = int(random() % 86400);
-        add(day, TimeText::from(second / 3600, second / 60 % 60, second % 60));
-    }
-    // Monday 00:00:00 to Sunday 23:59:59: each (day, second) comes exactly once.
-    QDateTime now(monday, QTime(0, 0, 0, 300));
-    bench.clock.set(now);
-    ClockWindow window(bench.services);
-    window.ticker().stop();
-    const QDateTime endOfWeek(monday.addDays(7), QTime(0, 0, 0));
-    qint64 ticks = 0;
     QElapsedTimer timer;
     timer.start();
-    for (;;) {
-        const quint32 r = random() % 1000;
-        int step = 1000 + int(r % 40) - 20; // ordinary jitter
-        if (r < 7)
-            step = 2100; // a late tick: one second is never shown
-        else if (r < 14)
-            step = 450; // two ticks in one second
-        now = now.addMSecs(step);
-        if (now >= endOfWeek)
-            break;
-        bench.clock.set(now);
-        window.clockTick();
-        ++ticks;
-    }
-    int missed = 0, doubled = 0, wrong = 0;
-    for (const QString& path : mustRing) {
-        const int count = device.plays.value(path);
-        missed += count == 0;
-        doubled += count > 1;
-    }
-    for (auto it = device.plays.begin(); it != device.plays.end(); ++it)
-        wrong += !mustRing.contains(it.key());
+    const SimulationResult r =
+        simulateBells(QDateTime(monday, QTime(0, 0, 0, 300)), QDateTime(monday.addDays(7), QTime(0, 0, 0)), 10000);
     std::printf("week (simulated, %lld ticks, %d entries, %lld bells due): missed %d, doubled %d, wrong entry %d "
                 "(%.1f s)\n",
-                ticks, entries, qint64(mustRing.size()), missed, doubled, wrong, timer.elapsed() / 1000.0);
+                r.ticks, r.entries, r.due, r.missed, r.doubled, r.wrong, timer.elapsed() / 1000.0);
 }
 
 // Real clock and real ticker with both cores busy: every second looked up exactly once.
 void realMinutes()
 {
     const int minutes = quick ? 1 : 10;
-    CountingDevice device;
-    Bench bench(device);
+    RecordingSoundDevice device;
+    SystemClock clock;
+    Bench bench(device, clock);
     // An entry for every second of the run (each day, so midnight is no concern).
     const QDateTime start = QDateTime::currentDateTime().addSecs(2);
     const int seconds = minutes * 60;
@@ -310,14 +183,15 @@ void realMinutes()
         bench.entry(at.date().dayOfWeek(), TimeText::from(at.time()), QStringLiteral("/real/%1").arg(i));
     }
     CoreLoad load(true);
-    ClockWindow window(bench.services);
+    BellHeartbeat heartbeat(bench.services);
+    heartbeat.start();
     QEventLoop loop;
     QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(start.addSecs(seconds))) + 500, &loop,
                        &QEventLoop::quit);
     loop.exec();
     int missed = 0, doubled = 0;
     for (int i = 0; i < seconds; ++i) {
-        const int count = device.plays.value(QStringLiteral("/real/%1").arg(i));
+        const int count = int(device.plays.count(QStringLiteral("/real/%1").arg(i)));
         missed += count == 0;
         doubled += count > 1;
     }
@@ -327,8 +201,9 @@ void realMinutes()
 
 void lookup()
 {
-    CountingDevice device;
-    Bench bench(device);
+    RecordingSoundDevice device;
+    FakeClock clock;
+    Bench bench(device, clock);
     quint32 seed = 7;
     for (int i = 0; i < 10000; ++i) {
         seed = seed * 1664525u + 1013904223u;
@@ -405,8 +280,7 @@ void idle()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QString only;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--quick")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the built program under a private X
 # server with a window manager and a panel: each clock skin, the popup menu
-# and the tray balloon. Usage: scripts/screenshots.sh [build folder] [output folder]
+# and the tray balloon; the settings window's tabs and the backup dialog. Usage: scripts/screenshots.sh [build folder] [output folder]
 set -euo pipefail
 build=$(realpath "${1:-build}")
 out=$(realpath -m "${2:-docs}")
@@ -47,8 +47,9 @@ sleep 2
 shot 330x140+470+460 tray-balloon.png
 stop
 
-# The settings window, opened from the clock's menu, one picture per tab.
-settings ""
+# The settings window, opened from the clock's menu, one picture per tab;
+# the options tab shows stored options (repeat and a power-off time).
+settings ', "Repeat": "Y", "ShutD": "07:30"'
 start
 xdotool mousemove 240 160 click 3
 sleep 0.5
@@ -82,6 +83,12 @@ xdotool key alt+t
 xdotool key alt+p
 sleep 0.5
 grab settings-pengaturan.png
+# The backup's file dialog, over the settings window.
+xdotool key alt+b
+sleep 1
+import -window root -crop 640x520+80+40 +repage "$out/settings-backup-dialog.png"
+xdotool key Escape
+sleep 0.5
 xdotool key alt+c
 sleep 0.5
 grab settings-cara-pakai.png

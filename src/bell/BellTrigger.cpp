@@ -2,9 +2,11 @@
 
 #include "RepeatWatcher.h"
 #include "platform/CommandLauncher.h"
+#include "platform/Logging.h"
 #include "platform/SoundDevice.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
+#include "shell/Services.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "store/ScheduleConnection.h"
@@ -21,13 +23,17 @@ void BellTrigger::ring(const QString& dayName, const QString& timeText)
         m_watcher.arm();
 }
 
-bool BellTrigger::powerOffIfDue(const QString& timeText)
+BellTrigger::PowerOff BellTrigger::powerOffIfDue(const QString& timeText)
 {
     // "13:30" matches 13:30:00 only; "0", "" or "7:30" never match a time text.
     const QString powerOff = m_services.settings.read(SettingsKeys::ShutD);
     if (powerOff.isEmpty() || timeText != powerOff + QStringLiteral(":00"))
-        return false;
-    m_services.launcher.start(QString::fromLatin1(kPowerOffProgram), powerOffArguments());
+        return PowerOff::NotDue;
+    if (!m_services.launcher.start(QString::fromLatin1(kPowerOffProgram), powerOffArguments())) {
+        qCWarning(lcBell) << "power-off command" << kPowerOffProgram << powerOffArguments()
+                          << "could not be started:" << m_services.launcher.lastError();
+        return PowerOff::Failed;
+    }
     m_services.end.endNow();
-    return true;
+    return PowerOff::Started;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "shell/Services.h"
-
 #include <QString>
 #include <QStringList>
 
 class RepeatWatcher;
+struct EngineServices;
 
 // What happens when the clock shows a new second: the schedule is looked up
 // for that weekday and time and the first entry found rings; at the power-off
@@ -14,17 +13,21 @@ class RepeatWatcher;
 class BellTrigger
 {
 public:
-    BellTrigger(Services& services, RepeatWatcher& watcher) : m_services(services), m_watcher(watcher) {}
+    BellTrigger(EngineServices& services, RepeatWatcher& watcher) : m_services(services), m_watcher(watcher) {}
+
+    enum class PowerOff { NotDue, Started, Failed };
 
     // Rings the first entry of dayName at timeText, if any. Throws DatabaseError.
     void ring(const QString& dayName, const QString& timeText);
-    // At the power-off time: starts the power-off and ends the program; true then.
-    bool powerOffIfDue(const QString& timeText);
+    // At the power-off time: starts the power-off and ends the program. When
+    // the command cannot be started the program keeps running, so the
+    // computer stays on with its bells.
+    PowerOff powerOffIfDue(const QString& timeText);
 
     static constexpr const char* kPowerOffProgram = "systemctl";
     static QStringList powerOffArguments() { return {QStringLiteral("poweroff")}; }
 
 private:
-    Services& m_services;
+    EngineServices& m_services;
     RepeatWatcher& m_watcher;
 };

@@ -12,8 +12,6 @@
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "shell/Twips.h"
-#include "store/DatabaseError.h"
-#include "store/TimeText.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -28,9 +26,7 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_services(services)
     , m_twipsPerPixel(Twips::forScreen(screen()).perPixel())
-    , m_ticker(services.clock)
-    , m_watcher(services.sound)
-    , m_trigger(services, m_watcher)
+    , m_heartbeat(services)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Lakri"));
@@ -38,7 +34,6 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     const Twips twips(m_twipsPerPixel);
     resize(twips.sizeToPixels(kDesignWidth, kDesignHeight));
     move(twips.toPixels(kDesignLeft, kDesignTop));
-    m_ticker.setObjectName(QStringLiteral("Timer1"));
 
     // The picture area and what sits on it.
     m_picture = new ClockPicture(m_hands, m_twipsPerPixel,
@@ -63,9 +58,13 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     cutShape();
     m_day->setText(m_services.locale.longDayName(m_services.clock.now().date().dayOfWeek()));
     fitLabel(m_day);
-    clockTick();
-    connect(&m_ticker, &SecondTicker::tick, this, &ClockWindow::clockTick);
-    m_ticker.start();
+    connect(&m_heartbeat, &BellHeartbeat::secondShown, this, &ClockWindow::showSecond);
+    connect(&m_heartbeat, &BellHeartbeat::dayLookedUp, this, &ClockWindow::showDay);
+    connect(&m_heartbeat, &BellHeartbeat::databaseFailed, this, [this](int number, const QString& description) {
+        reportLater(MessageBoxes::errorText(number, description));
+    });
+    connect(&m_heartbeat, &BellHeartbeat::powerOffFailed, this, &ClockWindow::reportLater);
+    m_heartbeat.start();
 }
 
 ClockWindow::~ClockWindow() = default;
@@ -190,36 +189,31 @@ bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void ClockWindow::clockTick()
+void ClockWindow::showSecond(const QDateTime& now, const QString& timeText)
 {
-    const QDateTime now = m_services.clock.now();
     m_menu->showDateTime(now);
-    m_time->setText(TimeText::from(now.time()));
+    m_time->setText(timeText);
     fitLabel(m_time);
-    for (const QDateTime& second : m_catchUp.secondsUpTo(now)) {
-        if (!runTrigger(second))
-            return;
-    }
     m_hands.moveTo(now.time());
     m_picture->update();
 }
 
-bool ClockWindow::runTrigger(const QDateTime& second)
+void ClockWindow::showDay(const QString& dayName)
 {
-    m_day->setText(m_services.locale.longDayName(second.date().dayOfWeek()));
+    m_day->setText(dayName);
     fitLabel(m_day);
-    const QString timeText = TimeText::from(second.time());
-    try {
-        m_trigger.ring(m_day->text(), timeText);
-    } catch (const DatabaseError& error) {
-        // Ticks go on under the box; while one is open, later failures are not stacked on it.
-        if (!m_errorBoxOpen) {
-            QScopedValueRollback<bool> open(m_errorBoxOpen, true);
-            m_services.boxes.errorBox(error.number(), error.description());
-        }
-        return true;
-    }
-    return !m_trigger.powerOffIfDue(timeText);
+}
+
+void ClockWindow::reportLater(const QString& text)
+{
+    // Queued, so the beat that failed finishes first; ticks go on under the box,
+    // and while one is open further failures are not stacked on it.
+    QTimer::singleShot(0, this, [this, text] {
+        if (m_errorBoxOpen)
+            return;
+        QScopedValueRollback<bool> open(m_errorBoxOpen, true);
+        m_services.boxes.show({BoxIcon::Exclamation, BoxButtons::Ok, {}, text});
+    });
 }
 
 void ClockWindow::bringToFront()

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "ClockHands.h"
-#include "bell/BellTrigger.h"
-#include "bell/RepeatWatcher.h"
-#include "bell/SecondCatchUp.h"
-#include "bell/SecondTicker.h"
+#include "bell/BellHeartbeat.h"
+#include "menu/ClockFace.h"
 #include "shell/Services.h"
 
 #include <QPointF>
@@ -17,10 +15,10 @@ class MenuForm;
 class QLabel;
 
 // The small frameless clock that stays on the desktop all day (frmMain): the
-// skin cut to its outline, time, day and three hands. It hosts the
-// heartbeat: every new second shown runs the bell trigger. It can be dragged
-// (its place is remembered) and pops up the main menu on the right button.
-class ClockWindow : public QWidget
+// skin cut to its outline, time, day and three hands. It hosts the bell
+// heartbeat and shows what it says (and its failures, in a box). It can be
+// dragged (its place is remembered) and pops up the main menu on the right button.
+class ClockWindow : public QWidget, public ClockFace
 {
     Q_OBJECT
 public:
@@ -43,15 +41,18 @@ public:
     // Shows the window unless the program runs minimised in the tray.
     void showUnlessMinimised();
 
-    // One clock tick (Timer1): menu date and time, time text, the trigger for every new second, hands.
-    void clockTick();
+    // One clock tick (Timer1): menu date and time, time text, hands, the trigger for every new second.
+    void clockTick() { m_heartbeat.beat(); }
     // Replaces the picture at once; the outline stays as cut at start-up.
-    void showSkin(const QString& skinName);
+    void showSkin(const QString& skinName) override;
     // Keeps the clock above other windows, or lets it go back among them.
-    void setKeepOnTop(bool on);
+    void setKeepOnTop(bool on) override;
+    void hideFace() override { hide(); }
+    void showFace() override { showNormal(); }
 
-    SecondTicker& ticker() { return m_ticker; }
-    RepeatWatcher& repeatWatcher() { return m_watcher; }
+    BellHeartbeat& heartbeat() { return m_heartbeat; }
+    SecondTicker& ticker() { return m_heartbeat.ticker(); }
+    RepeatWatcher& repeatWatcher() { return m_heartbeat.repeatWatcher(); }
     MenuForm& menu() { return *m_menu; }
     const ClockHands& hands() const { return m_hands; }
     ClockPicture& picture() { return *m_picture; }
@@ -66,8 +67,10 @@ private:
     QLabel* addLabel(const QString& name, const QString& caption, double left, double top, double width);
     void fitLabel(QLabel* label);
     void cutShape();
-    // The trigger for one second; false when it has ended the program.
-    bool runTrigger(const QDateTime& second);
+    void showSecond(const QDateTime& now, const QString& timeText);
+    void showDay(const QString& dayName);
+    // A failure of the heartbeat, shown once it has finished its beat; never two boxes at once.
+    void reportLater(const QString& text);
 
     Services& m_services;
     double m_twipsPerPixel;
@@ -76,10 +79,7 @@ private:
     QLabel* m_time = nullptr;
     QLabel* m_day = nullptr;
     std::unique_ptr<MenuForm> m_menu;
-    SecondTicker m_ticker;
-    SecondCatchUp m_catchUp;
-    RepeatWatcher m_watcher;
-    BellTrigger m_trigger;
+    BellHeartbeat m_heartbeat;
     bool m_errorBoxOpen = false;
 
     // Dragging: the window's place (twips) and where in the pressed element it was grabbed.

@@ -1,7 +1,8 @@
 #include "MenuForm.h"
 
 #include "TrayIcon.h"
-#include "clock/ClockWindow.h"
+#include "ClockFace.h"
+#include "Version.h"
 #include "platform/LocaleInfo.h"
 #include "platform/SoundDevice.h"
 #include "shell/MessageBoxes.h"
@@ -22,7 +23,7 @@ const QString kOpeningBell = QStringLiteral("\\Sound\\Pembuka.mp3");
 const QString kClosingBell = QStringLiteral("\\Sound\\Penutup.mp3");
 } // namespace
 
-MenuForm::MenuForm(Services& services, ClockWindow& clock)
+MenuForm::MenuForm(Services& services, ClockFace& clock)
     : m_services(services)
     , m_clock(clock)
     , m_file(new QMenu(QStringLiteral("File"), this))
@@ -105,7 +106,7 @@ QString MenuForm::credit()
 
 QString MenuForm::aboutText()
 {
-    return QStringLiteral(" Lakri Version %1.%2 - ").arg(3).arg(8) + credit();
+    return QStringLiteral(" Lakri Version ") + QLatin1String(LakriVersion::kText) + QStringLiteral(" - ") + credit();
 }
 
 void MenuForm::load()
@@ -149,7 +150,7 @@ void MenuForm::minimiseToTray()
     action(QStringLiteral("MnuMini"))->setChecked(true);
     m_trayIcon->AddTrayIcon(kTip);
     m_trayIcon->ShowTrayBalloon(TrayIcon::balloonText(), kBalloonTitle);
-    m_clock.hide();
+    m_clock.hideFace();
 }
 
 void MenuForm::restoreFromTray()
@@ -157,7 +158,7 @@ void MenuForm::restoreFromTray()
     m_trayIcon->ClearTrayBalloon();
     m_trayIcon->RemoveTrayIcon();
     m_services.settings.write(SettingsKeys::Minim, QStringLiteral("N"));
-    m_clock.showNormal();
+    m_clock.showFace();
     action(QStringLiteral("MnuMini"))->setChecked(false);
 }
 
@@ -166,7 +167,7 @@ void MenuForm::startMinimised()
     m_trayIcon->AddTrayIcon(kTip);
     m_trayIcon->ShowTrayBalloon(TrayIcon::balloonText(), kBalloonTitle);
     hide();
-    m_clock.hide();
+    m_clock.hideFace();
     action(QStringLiteral("MnuMini"))->setChecked(true);
 }
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class ClockWindow;
+class ClockFace;
 class QAction;
 class QMenu;
 class TrayIcon;
@@ -19,7 +19,7 @@ class MenuForm : public QWidget
 {
     Q_OBJECT
 public:
-    MenuForm(Services& services, ClockWindow& clock);
+    MenuForm(Services& services, ClockFace& clock);
     ~MenuForm() override;
 
     static QString credit();
@@ -55,7 +55,7 @@ private:
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, std::function<void()> command = {});
 
     Services& m_services;
-    ClockWindow& m_clock;
+    ClockFace& m_clock;
     QMenu* m_file;
     QMenu* m_tray;
     TrayIcon* m_trayIcon;

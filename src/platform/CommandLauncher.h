@@ -10,11 +10,18 @@ class CommandLauncher
 {
 public:
     virtual ~CommandLauncher() = default;
+    // False when the program could not be started (not found, not executable).
     virtual bool start(const QString& program, const QStringList& arguments) = 0;
+    // Why the last start failed, for the log.
+    virtual QString lastError() const { return {}; }
 };
 
 class ProcessLauncher final : public CommandLauncher
 {
 public:
     bool start(const QString& program, const QStringList& arguments) override;
+    QString lastError() const override { return m_lastError; }
+
+private:
+    QString m_lastError;
 };

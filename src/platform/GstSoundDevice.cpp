@@ -403,6 +403,16 @@ GstSoundDevice::GstSoundDevice(QStringList outputs) : m_shared(std::make_shared<
     m_watchdog.setInterval(kWatchInterval);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { watchWorker(); });
     m_watchdog.start();
+    // Once the program runs: a start that ends at once (another instance
+    // runs) never pays for the sound stack. A sound asked for before then starts it at once.
+    QTimer::singleShot(0, &m_watchdog, [this] { ensureStarted(); });
+}
+
+void GstSoundDevice::ensureStarted()
+{
+    if (m_started)
+        return;
+    m_started = true;
     startWorker(0);
 }
 
@@ -483,6 +493,7 @@ void GstSoundDevice::watchWorker()
 
 void GstSoundDevice::post(int kind, const QString& path)
 {
+    ensureStarted();
     Command command{kind, path, 0};
     {
         const std::lock_guard lock(m_shared->mutex);

@@ -63,6 +63,7 @@ public:
     };
 
 private:
+    void ensureStarted();
     void startWorker(int firstCandidate);
     void post(int kind, const QString& path);
     void watchWorker();
@@ -70,6 +71,7 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::shared_ptr<Control> m_control; // the current worker's; null when no output is left to try
     QStringList m_candidates;
+    bool m_started = false;
     int m_abandonedWorkers = 0;
     std::chrono::steady_clock::time_point m_retryAt{};
     Command m_lastPlay;

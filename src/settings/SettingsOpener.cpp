@@ -10,7 +10,7 @@ void SettingsOpener::open(bool modal)
         return;
     }
     // Created on every opening and destroyed on closing, so each opening loads it afresh.
-    m_open = new SettingsWindow(m_services, m_owner);
+    m_open = new SettingsWindow(m_services, m_owner, m_keepOnTop);
     m_open->setAttribute(Qt::WA_DeleteOnClose);
     // Escape or a gate that refused also ends it, not only the close box.
     QObject::connect(m_open, &QDialog::finished, m_open, &QObject::deleteLater);

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 // Opens the settings window: modal from the clock's menu, without waiting
@@ -14,6 +16,9 @@ class SettingsOpener
 public:
     SettingsOpener(Services& services, QWidget* owner) : m_services(services), m_owner(owner) {}
 
+    // Wired to the clock window: keep-on-top acts on it the moment the option changes.
+    void setKeepOnTop(std::function<void(bool on)> keepOnTop) { m_keepOnTop = std::move(keepOnTop); }
+
     void open(bool modal);
     SettingsWindow* openWindow() const { return m_open; }
 
@@ -21,4 +26,5 @@ private:
     Services& m_services;
     QWidget* m_owner;
     QPointer<SettingsWindow> m_open;
+    std::function<void(bool on)> m_keepOnTop;
 };

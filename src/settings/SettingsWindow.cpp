@@ -1,9 +1,12 @@
 #include "SettingsWindow.h"
 
-#include "SettingsTabs.h"
+#include "BackupFrame.h"
+#include "OptionsFrame.h"
+#include "Version.h"
 #include "XPTextbox.h"
 #include "editor/ScheduleTab.h"
 #include "platform/WindowHints.h"
+#include "platform/XdgAutostartEntry.h"
 #include "services/AdminPassword.h"
 #include "shell/DesignFont.h"
 #include "shell/MessageBoxes.h"
@@ -12,6 +15,7 @@
 #include "shell/SettingsStore.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -25,10 +29,12 @@ namespace {
 constexpr int kHelpTab = 2;
 } // namespace
 
-SettingsWindow::SettingsWindow(Services& services, QWidget* parent)
+SettingsWindow::SettingsWindow(Services& services, QWidget* parent, std::function<void(bool)> keepOnTop)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_services(services)
+    , m_startupEntry(std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::defaultFilePath()))
+    , m_keepOnTop(std::move(keepOnTop))
     , m_banner(new QLabel(bannerText(), this))
     , m_tabs(new QTabWidget(this))
 {
@@ -58,7 +64,10 @@ SettingsWindow::SettingsWindow(Services& services, QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("ucXTab1"));
     m_tabs->setGeometry(twips(120, 900, 5955, 5655));
     buildTabs();
+    m_options->load();
 }
+
+SettingsWindow::~SettingsWindow() = default;
 
 QRect SettingsWindow::twips(double left, double top, double width, double height) const
 {
@@ -103,9 +112,9 @@ void SettingsWindow::buildTabs()
     const auto onPage = [&](double left, double top, double width, double height) {
         return twips(left, top, width, height).translated(0, -pageTop);
     };
-    m_options = new OptionsFrame(optionsPage);
+    m_options = new OptionsFrame(m_services, *m_startupEntry, m_keepOnTop, optionsPage);
     m_options->setGeometry(onPage(180, 660, 5625, 3150));
-    m_backup = new BackupFrame(optionsPage);
+    m_backup = new BackupFrame(m_services, optionsPage);
     m_backup->setGeometry(onPage(180, 3960, 5625, 1365));
 
     m_help = new XPTextbox(helpPage);
@@ -244,4 +253,9 @@ QString SettingsWindow::helpText()
     for (const char* line : lines)
         text += QString::fromLatin1(line) + QStringLiteral("\r\n");
     return text;
+}
+
+QString SettingsWindow::bannerText()
+{
+    return QStringLiteral("            Vez Orududa Deviruvo - ") + QLatin1String(LakriVersion::kText);
 }

@@ -4,11 +4,15 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
 class BackupFrame;
 class OptionsFrame;
 class QLabel;
 class QTabWidget;
 class ScheduleTab;
+class StartupEntry;
 class XPTextbox;
 
 // The settings window (frmAtur): banner, picture and three tabs: the
@@ -24,10 +28,12 @@ public:
     static constexpr double kDesignHeight = 6675;
     static constexpr double kTwipsPerPixel = 15; // the window's size is given for 96 dpi
 
-    explicit SettingsWindow(Services& services, QWidget* parent = nullptr);
+    // keepOnTop switches the clock window above other windows (or back) at once.
+    explicit SettingsWindow(Services& services, QWidget* parent = nullptr, std::function<void(bool)> keepOnTop = {});
+    ~SettingsWindow() override;
 
     static QString helpText();
-    static QString bannerText() { return QStringLiteral("            Vez Orududa Deviruvo - 3.8"); }
+    static QString bannerText();
 
     // The password gate; false when it closed the window.
     bool runPasswordGate();
@@ -36,6 +42,7 @@ public:
 
     QTabWidget* tabs() const { return m_tabs; }
     OptionsFrame* options() const { return m_options; }
+    BackupFrame* backup() const { return m_backup; }
     ScheduleTab* schedule() const { return m_schedule; }
     XPTextbox* helpBox() const { return m_help; }
 
@@ -49,6 +56,8 @@ private:
     QRect twips(double left, double top, double width, double height) const;
 
     Services& m_services;
+    std::unique_ptr<StartupEntry> m_startupEntry;
+    std::function<void(bool)> m_keepOnTop;
     QLabel* m_banner;
     QTabWidget* m_tabs;
     ScheduleTab* m_schedule;

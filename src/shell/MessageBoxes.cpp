@@ -1,14 +1,19 @@
 #include "MessageBoxes.h"
 
-#include "services/MaskedInputBox.h"
+#include "MaskedInputBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
+QString MessageBoxes::errorText(int number, const QString& description)
+{
+    return QString::number(number) + QStringLiteral(" - ") + description;
+}
+
 void MessageBoxes::errorBox(int number, const QString& description)
 {
-    show({BoxIcon::Exclamation, BoxButtons::Ok, {}, QString::number(number) + QStringLiteral(" - ") + description});
+    show({BoxIcon::Exclamation, BoxButtons::Ok, {}, errorText(number, description)});
 }
 
 bool MessageBoxes::confirm(const QString& question)

@@ -61,6 +61,7 @@ public:
 
     // The error box: number " - " description, exclamation icon, one OK button.
     void errorBox(int number, const QString& description);
+    static QString errorText(int number, const QString& description);
     // Yes/No question titled "Confirm"; true on Yes.
     bool confirm(const QString& question);
     // A problem with what the user typed.

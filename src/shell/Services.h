@@ -12,10 +12,10 @@ class SettingsStore;
 class SoundDevice;
 class WindowHints;
 
-// What the windows are given instead of reaching for globals: the program's
-// folder, its settings and connection, and the platform facilities (real ones
-// in the program, fakes in tests).
-struct Services
+// What the bell engine is given instead of reaching for globals: the
+// program's folder, its settings and connection, and the platform facilities
+// (real ones in the program, fakes in tests). None of it needs a window.
+struct EngineServices
 {
     ProgramFolder& folder;
     SettingsStore& settings;
@@ -23,9 +23,14 @@ struct Services
     Clock& clock;
     LocaleInfo& locale;
     CommandLauncher& launcher;
-    MessageBoxes& boxes;
     SoundDevice& sound;
     ProgramEnd& end;
-    WindowHints& hints;
     RegistryStore& registry;
+};
+
+// What the windows are given on top: the boxes and the window manager's hints.
+struct Services : EngineServices
+{
+    MessageBoxes& boxes;
+    WindowHints& hints;
 };

@@ -1,9 +1,9 @@
-#include "clock/ClockWindow.h"
+#include "bell/BellHeartbeat.h"
 #include "shell/SettingsKeys.h"
 #include "store/DayNames.h"
-#include "support/TestProgram.h"
+#include "support/EngineTestProgram.h"
 
-#include <QLabel>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -28,24 +28,30 @@ protected:
     {
         program.connection.statements().entryInsert({day, time, sound, QStringLiteral("BEL"), DayNames::number(day)});
     }
-    // The clock window, loaded at the fake clock's time.
-    ClockWindow& clock()
+    // The heartbeat, started at the fake clock's time; the test drives the beats.
+    BellHeartbeat& heartbeat()
     {
-        if (!window) {
-            window = std::make_unique<ClockWindow>(program.services);
-            window->ticker().stop(); // the test drives the ticks
+        if (!beating) {
+            beating = std::make_unique<BellHeartbeat>(program.engine);
+            QObject::connect(beating.get(), &BellHeartbeat::secondShown, beating.get(),
+                             [this](const QDateTime&, const QString& text) { shownTime = text; });
+            QObject::connect(beating.get(), &BellHeartbeat::dayLookedUp, beating.get(),
+                             [this](const QString& day) { shownDay = day; });
+            beating->start();
+            beating->ticker().stop();
         }
-        return *window;
+        return *beating;
     }
     void tickAt(const QDateTime& now)
     {
         program.clock.set(now);
-        clock().clockTick();
+        heartbeat().beat();
     }
-    QString label(const char* name) { return clock().findChild<QLabel*>(QString::fromLatin1(name))->text(); }
 
-    TestProgram program;
-    std::unique_ptr<ClockWindow> window;
+    EngineTestProgram program;
+    std::unique_ptr<BellHeartbeat> beating;
+    QString shownTime;
+    QString shownDay;
 };
 
 TEST_F(BellTriggerTest, BellRingsOnceAtItsSecondEvenWithTwoTicksInIt)
@@ -58,16 +64,15 @@ TEST_F(BellTriggerTest, BellRingsOnceAtItsSecondEvenWithTwoTicksInIt)
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/masuk.mp3"}));
     tickAt(monday(7, 0, 1, 3));
     EXPECT_EQ(program.sound.plays.size(), 1);
-    EXPECT_TRUE(program.boxes.shown().isEmpty());
 }
 
 TEST_F(BellTriggerTest, TheSecondTheProgramStartsInIsLookedUp)
 {
     entry(QStringLiteral("SENIN"), QStringLiteral("06:00:00"), QStringLiteral("/bel/a.wav"));
-    clock();
+    heartbeat();
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/a.wav"}));
-    EXPECT_EQ(label("lblDay"), "Senin");
-    EXPECT_EQ(label("lblTime"), "06:00:00");
+    EXPECT_EQ(shownDay, "Senin");
+    EXPECT_EQ(shownTime, "06:00:00");
 }
 
 TEST_F(BellTriggerTest, RepeatPlaysTheBellExactlyOnceMoreAfterItEnds)
@@ -78,7 +83,7 @@ TEST_F(BellTriggerTest, RepeatPlaysTheBellExactlyOnceMoreAfterItEnds)
         program.settings.write(SettingsKeys::Repeat, QString::fromLatin1(repeat));
         tickAt(monday(6, 59, 59));
         tickAt(monday(7, 0, 0));
-        RepeatWatcher& watcher = clock().repeatWatcher();
+        RepeatWatcher& watcher = heartbeat().repeatWatcher();
         const bool on = QString::fromLatin1(repeat) == "Y";
         EXPECT_EQ(watcher.isArmed(), on) << repeat;
         watcher.check(); // still playing
@@ -99,9 +104,9 @@ TEST_F(BellTriggerTest, RepeatOfAMissingSoundPlaysItOnceMoreSilently)
     program.sound.length = 0;
     entry(QStringLiteral("SENIN"), QStringLiteral("06:00:01"), QStringLiteral("/tidak/ada.wav"));
     tickAt(monday(6, 0, 1));
-    clock().repeatWatcher().check();
+    heartbeat().repeatWatcher().check();
     EXPECT_EQ(program.sound.plays.size(), 2);
-    EXPECT_FALSE(clock().repeatWatcher().isArmed());
+    EXPECT_FALSE(heartbeat().repeatWatcher().isArmed());
 }
 
 TEST_F(BellTriggerTest, TwoEntriesInOneSecondRingTheFirstRow)
@@ -115,7 +120,7 @@ TEST_F(BellTriggerTest, TwoEntriesInOneSecondRingTheFirstRow)
 TEST_F(BellTriggerTest, TimeIsShownWithTwoDigitsPerPart)
 {
     tickAt(monday(9, 5, 7, 400));
-    EXPECT_EQ(label("lblTime"), "09:05:07");
+    EXPECT_EQ(shownTime, "09:05:07");
 }
 
 TEST_F(BellTriggerTest, MidnightLooksTheFirstSecondUpUnderTheNewDay)
@@ -123,10 +128,10 @@ TEST_F(BellTriggerTest, MidnightLooksTheFirstSecondUpUnderTheNewDay)
     entry(QStringLiteral("SENIN"), QStringLiteral("00:00:00"), QStringLiteral("/bel/senin.wav"));
     entry(QStringLiteral("MINGGU"), QStringLiteral("00:00:00"), QStringLiteral("/bel/minggu.wav"));
     program.clock.set(QDateTime(QDate(2026, 12, 13), QTime(23, 59, 59)));
-    clock();
-    EXPECT_EQ(label("lblDay"), "Minggu");
+    heartbeat();
+    EXPECT_EQ(shownDay, "Minggu");
     tickAt(monday(0, 0, 0, 3));
-    EXPECT_EQ(label("lblDay"), "Senin");
+    EXPECT_EQ(shownDay, "Senin");
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/senin.wav"}));
 }
 
@@ -162,15 +167,16 @@ TEST_F(BellTriggerTest, PowersOffAtShutDOnlyWhenItIsAFullTime)
                                {"0", monday(0, 0, 0), false},       {nullptr, monday(13, 30, 0), false},
                                {"7:30", monday(7, 30, 0), false},   {"07:30", monday(7, 30, 0), true}};
     for (const Case& c : cases) {
-        TestProgram run;
+        EngineTestProgram run;
         run.openSchedule();
         if (c.shutD)
             run.settings.write(SettingsKeys::ShutD, QString::fromLatin1(c.shutD));
         run.clock.set(c.at.addSecs(-1));
-        ClockWindow window(run.services);
-        window.ticker().stop();
+        BellHeartbeat heartbeat(run.engine);
+        heartbeat.start();
+        heartbeat.ticker().stop();
         run.clock.set(c.at);
-        window.clockTick();
+        heartbeat.beat();
         EXPECT_EQ(run.end.hasEnded(), c.powersOff) << (c.shutD ? c.shutD : "absent");
         if (c.powersOff) {
             ASSERT_EQ(run.launcher.commands.size(), 1);
@@ -195,29 +201,48 @@ TEST_F(BellTriggerTest, ABellAndThePowerOffInOneSecondBothStart)
     EXPECT_EQ(program.launcher.commands.size(), 1);
 }
 
-TEST_F(BellTriggerTest, ALookupErrorShowsOneBoxAtATimeAndTheNextSecondTriesAgain)
+TEST_F(BellTriggerTest, ALookupErrorIsReportedOncePerOutageAndTheNextSecondTriesAgain)
 {
-    clock();
+    QSignalSpy failures(&heartbeat(), &BellHeartbeat::databaseFailed);
     program.connection.release(); // every lookup now fails
-    int nested = 0;
-    program.boxes.onShow = [&](const BoxRequest&) {
-        // Ticks go on while the box is open; they must not stack more boxes.
-        if (nested++ == 0) {
-            tickAt(monday(6, 0, 2));
-            tickAt(monday(6, 0, 3));
-        }
-    };
-    tickAt(monday(6, 0, 1));
-    ASSERT_EQ(program.boxes.shown().size(), 1);
-    EXPECT_EQ(program.boxes.shown()[0].icon, BoxIcon::Exclamation);
-    EXPECT_TRUE(program.boxes.shown()[0].text.startsWith(QStringLiteral("21 - ")));
-    tickAt(monday(6, 0, 4));
-    EXPECT_EQ(program.boxes.shown().size(), 2);
+    for (int second = 1; second <= 4; ++second)
+        tickAt(monday(6, 0, second));
+    ASSERT_EQ(failures.size(), 1) << "a schedule that stays unreadable is reported once, not every second";
+    EXPECT_EQ(failures[0][0].toInt(), 21);
 
     program.openSchedule();
     entry(QStringLiteral("SENIN"), QStringLiteral("06:00:05"), QStringLiteral("/bel/ok.wav"));
     tickAt(monday(6, 0, 5));
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/ok.wav"}));
+    program.connection.release(); // a new outage after a working lookup is reported again
+    tickAt(monday(6, 0, 6));
+    EXPECT_EQ(failures.size(), 2);
+}
+
+TEST_F(BellTriggerTest, APowerOffThatCannotStartKeepsTheProgramAndItsBells)
+{
+    program.settings.write(SettingsKeys::ShutD, QStringLiteral("13:30"));
+    entry(QStringLiteral("SENIN"), QStringLiteral("13:31:00"), QStringLiteral("/bel/sesudah.wav"));
+    program.launcher.succeeds = false; // systemctl missing or not executable
+    QSignalSpy failed(&heartbeat(), &BellHeartbeat::powerOffFailed);
+    tickAt(monday(13, 29, 59));
+    tickAt(monday(13, 30, 0));
+    EXPECT_EQ(program.launcher.commands.size(), 1);
+    EXPECT_FALSE(program.end.hasEnded());
+    EXPECT_TRUE(program.connection.isOpen());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0][0].toString().contains(QStringLiteral("systemctl poweroff")));
+    tickAt(monday(13, 30, 1));
+    EXPECT_EQ(failed.size(), 1) << "said once";
+    tickAt(monday(13, 31, 0));
+    EXPECT_EQ(program.sound.plays, QStringList({"/bel/sesudah.wav"}));
+}
+
+TEST_F(BellTriggerTest, AStoredRelativeSoundRingsFromTheProgramFolder)
+{
+    entry(QStringLiteral("SENIN"), QStringLiteral("07:00:00"), QStringLiteral("Sound/Pembuka.mp3"));
+    tickAt(monday(7, 0, 0));
+    EXPECT_EQ(program.sound.plays, QStringList({program.dir() + QStringLiteral("/Sound/Pembuka.mp3")}));
 }
 
 TEST_F(BellTriggerTest, ScheduleChangesActFromTheNextSecond)

@@ -211,11 +211,18 @@ TEST_F(ScheduleTabTest, ActivationSelectsTodayByItsRegionalName)
         QString dateText(const QDate&) const override { return {}; }
         QString timeText(const QTime&) const override { return {}; }
     } english;
-    Services services = program.services;
-    Services englishServices{services.folder, services.settings, services.connection, services.clock,
-                             english,         services.launcher, services.boxes,      services.sound,
-                             services.end,    services.hints,    services.registry};
-    ScheduleTab other(englishServices);
+    Services englishServices = program.services;
+    EngineServices engine{englishServices.folder,
+                          englishServices.settings,
+                          englishServices.connection,
+                          englishServices.clock,
+                          english,
+                          englishServices.launcher,
+                          englishServices.sound,
+                          englishServices.end,
+                          englishServices.registry};
+    Services withEnglish{engine, englishServices.boxes, englishServices.hints};
+    ScheduleTab other(withEnglish);
     other.selectToday();
     EXPECT_EQ(other.dayFilter()->currentText(), "SEMUA HARI");
 }

@@ -2,7 +2,7 @@
 #include "menu/MenuForm.h"
 #include "menu/TrayIcon.h"
 #include "shell/SettingsKeys.h"
-#include "shell/Startup.h"
+#include "app/Startup.h"
 #include "store/DayNames.h"
 #include "support/TestProgram.h"
 

@@ -1,31 +1,25 @@
-// The built program, headless, ringing a real schedule entry through the
-// real sound pipeline, and powering off through a stand-in systemctl.
+// The built program, headless, ringing real schedule entries through the
+// real sound pipeline into a file, and powering off through a stand-in systemctl.
 #include "store/Database.h"
 #include "store/DayNames.h"
 #include "store/ScheduleStatements.h"
 #include "store/TimeText.h"
+#include "support/Eventually.h"
 #include "support/ProgramRun.h"
+#include "support/Xvfb.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeSettings(ProgramRun& run, const QJsonObject& config)
-{
-    QDir().mkpath(QFileInfo(run.settingsPath()).absolutePath());
-    QFile file(run.settingsPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("Config"), config}}).toJson());
-}
 
 void indonesianLocale(ProgramRun& run)
 {
@@ -34,70 +28,200 @@ void indonesianLocale(ProgramRun& run)
     run.environment().insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
 }
 
-TEST(BellProgramTest, HeadlessProgramDeliversTheBellAtItsSecond)
+QDateTime wholeSecond(const QDateTime& time)
+{
+    return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()));
+}
+
+// Audio reaches a file in real time; appended, so an output opened afresh never empties it.
+QString fileSink(const QString& path)
+{
+    return QStringLiteral("filesink location=\"%1\" sync=true append=true buffer-mode=unbuffered").arg(path);
+}
+
+void addEntry(ProgramRun& run, const QDateTime& at, const QString& sound)
+{
+    auto database = Database::openExisting(run.databasePath());
+    ScheduleStatements(*database).entryInsert(
+        {DayNames::name(at.date().dayOfWeek()), TimeText::from(at.time()), sound, QStringLiteral("UJI"),
+         at.date().dayOfWeek()});
+}
+
+// Waits until `boundary`, then for the output file to grow; the delay after the boundary, or -1.
+qint64 audioAfter(QProcess& program, const QString& audio, const QDateTime& boundary)
+{
+    while (QDateTime::currentDateTime() < boundary.addMSecs(-150) && ProgramRun::isRunning(program))
+        QThread::msleep(5);
+    const qint64 before = QFileInfo(audio).size();
+    const QDateTime giveUp = boundary.addSecs(2);
+    while (QDateTime::currentDateTime() < giveUp && ProgramRun::isRunning(program)) {
+        if (QFileInfo(audio).size() > before)
+            return boundary.msecsTo(QDateTime::currentDateTime());
+        QThread::msleep(5);
+    }
+    return -1;
+}
+
+// A time zone that puts the next whole minute a few seconds ahead, so a
+// power-off test waits seconds, not up to a minute. glibc reads "UTC-00:00:ss"
+// as local time = UTC + ss seconds.
+struct MinuteSoon
+{
+    QString tz;
+    QDateTime localMinute; // the coming minute in that zone
+    QDateTime at;          // when it comes, on this machine's clock
+};
+
+MinuteSoon minuteInAFewSeconds()
+{
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    const int shift = (56 - utc.time().second() + 60) % 60; // local second 56 now
+    const QDateTime local = utc.addSecs(shift);
+    const QDateTime minute =
+        QDateTime(local.date(), QTime(local.time().hour(), local.time().minute()), QTimeZone::utc()).addSecs(60);
+    return {QStringLiteral("UTC-00:00:%1").arg(shift, 2, 10, QLatin1Char('0')), minute,
+            QDateTime::currentDateTime().addMSecs(local.msecsTo(minute))};
+}
+
+// A PATH holding nothing but a stand-in systemctl that logs its arguments.
+class StandInSystemctl
+{
+public:
+    StandInSystemctl()
+    {
+        QFile standIn(bin.filePath(QStringLiteral("systemctl")));
+        if (standIn.open(QIODevice::WriteOnly)) {
+            standIn.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(log()).toUtf8());
+            standIn.setPermissions(standIn.permissions() | QFile::ExeOwner);
+        }
+    }
+    QString path() const { return bin.path(); }
+    QString log() const { return bin.filePath(QStringLiteral("systemctl.log")); }
+    QByteArray logged() const
+    {
+        QFile file(log());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir bin;
+};
+
+TEST(BellProgramTest, TheShippedScheduleRingsFromACopiedProgramFolderAtItsSecond)
+{
+    ProgramRun run; // a copy of the program folder somewhere else
+    QTemporaryDir out;
+    const QString audio = out.filePath(QStringLiteral("bell.raw"));
+    run.writeSettings({{QStringLiteral("SoundSink"), fileSink(audio)}});
+    indonesianLocale(run);
+
+    // The shipped first entry, moved to a few seconds from now, keeps its stored sound path.
+    const QDateTime due = wholeSecond(QDateTime::currentDateTime().addSecs(4));
+    {
+        auto database = Database::openExisting(run.databasePath());
+        const QString sound = database->query(QStringLiteral("SELECT Data FROM Data WHERE id = 1")).value(
+            QStringLiteral("Data"));
+        ASSERT_FALSE(QDir::isAbsolutePath(sound)) << sound.toStdString();
+        database->execute(QStringLiteral("UPDATE Data SET Hari = ?, Jam = ?, idHr = ? WHERE id = 1"),
+                          {DayNames::name(due.date().dayOfWeek()), TimeText::from(due.time()),
+                           due.date().dayOfWeek()});
+    }
+    QProcess& program = run.start();
+    const qint64 delay = audioAfter(program, audio, due);
+    ASSERT_GE(delay, 0) << "no audio reached the output";
+    EXPECT_LT(delay, 500) << "rang late";
+    EXPECT_TRUE(ProgramRun::isRunning(program));
+}
+
+TEST(BellProgramTest, AnUndecodableSoundSilencesNoLaterBell)
 {
     ProgramRun run;
     QTemporaryDir out;
-    const QString audio = out.filePath(QStringLiteral("bell.raw"));
-    writeSettings(run, {{QStringLiteral("SoundSink"), QStringLiteral("filesink location=\"%1\" sync=true buffer-mode=unbuffered").arg(audio)}});
+    const QString audio = out.filePath(QStringLiteral("bells.raw"));
+    run.writeSettings({{QStringLiteral("SoundSink"), fileSink(audio)}});
     indonesianLocale(run);
-
-    const QDateTime due = QDateTime::currentDateTime().addSecs(4);
     {
-        auto database = Database::openExisting(run.databasePath());
-        ScheduleStatements(*database).entryInsert({DayNames::name(due.date().dayOfWeek()), TimeText::from(due.time()),
-                                                   run.dir() + QStringLiteral("/Sound/Pembuka.mp3"),
-                                                   QStringLiteral("UJI"), due.date().dayOfWeek()});
+        QFile text(run.dir() + QStringLiteral("/Sound/rusak.wav"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Ini bukan suara, hanya teks yang diberi nama .wav\n");
     }
+    const QDateTime first = wholeSecond(QDateTime::currentDateTime().addSecs(4));
+    addEntry(run, first, QStringLiteral("Sound/rusak.wav"));
+    // Five seconds apart: each chime (about four seconds) has ended before the next bell.
+    addEntry(run, first.addSecs(5), QStringLiteral("sound/PEMBUKA.MP3")); // stored in other letters
+    addEntry(run, first.addSecs(10), QStringLiteral("Sound/Penutup.mp3"));
+
     QProcess& program = run.start();
-    QDateTime heard;
-    const QDateTime giveUp = due.addSecs(5);
-    while (QDateTime::currentDateTime() < giveUp && ProgramRun::isRunning(program)) {
-        if (QFileInfo(audio).size() > 0) {
-            heard = QDateTime::currentDateTime();
-            break;
-        }
-        QThread::msleep(10);
+    for (int bell : {1, 2}) {
+        const qint64 delay = audioAfter(program, audio, first.addSecs(5 * bell));
+        EXPECT_GE(delay, 0) << "good bell " << bell << " was silent";
+        EXPECT_LT(delay, 500) << "good bell " << bell << " rang late";
     }
-    ASSERT_TRUE(heard.isValid()) << "no audio reached the output";
-    const QDateTime boundary(due.date(), QTime(due.time().hour(), due.time().minute(), due.time().second()));
-    EXPECT_GE(boundary.msecsTo(heard), 0) << "rang early";
-    EXPECT_LT(boundary.msecsTo(heard), 500) << "rang late";
     EXPECT_TRUE(ProgramRun::isRunning(program));
 }
 
 TEST(BellProgramTest, PowerOffStartsSystemctlAndEndsTheProgram)
 {
     ProgramRun run;
+    StandInSystemctl systemctl;
     // The program's PATH holds nothing but the stand-in: the real command is out of its reach.
-    QTemporaryDir bin;
-    const QString log = bin.filePath(QStringLiteral("systemctl.log"));
-    {
-        QFile standIn(bin.filePath(QStringLiteral("systemctl")));
-        ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
-        standIn.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(log).toUtf8());
-        ASSERT_TRUE(standIn.setPermissions(standIn.permissions() | QFile::ExeOwner));
-    }
-    ASSERT_TRUE(QFileInfo(bin.filePath(QStringLiteral("systemctl"))).isExecutable());
-    run.environment().insert(QStringLiteral("PATH"), bin.path());
-
-    // The next whole minute at least three seconds away.
-    QDateTime at = QDateTime::currentDateTime().addSecs(3);
-    at = QDateTime(at.date(), QTime(at.time().hour(), at.time().minute())).addSecs(60);
-    writeSettings(run, {{QStringLiteral("ShutD"), at.toString(QStringLiteral("HH:mm"))},
-                        {QStringLiteral("SoundSink"), QStringLiteral("fakesink sync=true")}});
+    run.environment().insert(QStringLiteral("PATH"), systemctl.path());
+    const MinuteSoon minute = minuteInAFewSeconds();
+    run.environment().insert(QStringLiteral("TZ"), minute.tz);
+    run.writeSettings({{QStringLiteral("ShutD"), minute.localMinute.toString(QStringLiteral("HH:mm"))},
+                       {QStringLiteral("SoundSink"), QStringLiteral("fakesink sync=true")}});
 
     QProcess& program = run.start();
-    QThread::sleep(1);
-    ASSERT_TRUE(ProgramRun::isRunning(program));
-    ASSERT_TRUE(program.waitForFinished(int(QDateTime::currentDateTime().msecsTo(at)) + 3000))
+    ASSERT_TRUE(program.waitForFinished(int(QDateTime::currentDateTime().msecsTo(minute.at)) + 5000))
         << "the program did not end at the power-off time";
-    EXPECT_GE(QDateTime::currentDateTime(), at);
+    EXPECT_GE(QDateTime::currentDateTime().addMSecs(100), minute.at) << "ended early";
     EXPECT_EQ(program.exitCode(), 0);
-    QThread::msleep(200); // the stand-in runs detached
-    QFile file(log);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "systemctl was not started";
-    EXPECT_EQ(file.readAll(), "poweroff\n");
+    ASSERT_TRUE(eventually([&] { return !systemctl.logged().isEmpty(); })) << "systemctl was not started";
+    EXPECT_EQ(systemctl.logged(), "poweroff\n");
+}
+
+TEST(BellProgramTest, APowerOffCommandThatCannotStartKeepsTheProgramRunningAndSaysWhy)
+{
+    ProgramRun run;
+    QTemporaryDir emptyBin; // no systemctl anywhere on PATH
+    run.environment().insert(QStringLiteral("PATH"), emptyBin.path());
+    const MinuteSoon minute = minuteInAFewSeconds();
+    run.environment().insert(QStringLiteral("TZ"), minute.tz);
+    run.writeSettings({{QStringLiteral("ShutD"), minute.localMinute.toString(QStringLiteral("HH:mm"))}});
+
+    QProcess& program = run.start({}, true);
+    QByteArray errors;
+    ASSERT_FALSE(program.waitForFinished(int(QDateTime::currentDateTime().msecsTo(minute.at)) + 2000))
+        << "the program ended although the computer stays on: " << program.readAllStandardError().toStdString();
+    errors = program.readAllStandardError();
+    EXPECT_TRUE(errors.contains("systemctl")) << errors.toStdString();
+}
+
+TEST(BellProgramTest, ASoundServerThatNeverAnswersStopsNeitherTheClockNorItsTicks)
+{
+    Xvfb xvfb;
+    if (!xvfb.isRunning())
+        GTEST_SKIP() << "Xvfb is not installed";
+    QTemporaryDir dir;
+    QLocalServer server; // accepts and never says a word
+    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("native"))));
+
+    ProgramRun run;
+    StandInSystemctl systemctl;
+    run.environment().insert(QStringLiteral("PATH"), systemctl.path());
+    run.environment().insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + server.fullServerName());
+    const MinuteSoon minute = minuteInAFewSeconds();
+    run.environment().insert(QStringLiteral("TZ"), minute.tz);
+    // The machine's own output choice, which meets the silent server first.
+    run.writeSettings({{QStringLiteral("ShutD"), minute.localMinute.toString(QStringLiteral("HH:mm"))}});
+
+    QProcess& program = run.start(xvfb.display());
+    EXPECT_FALSE(xvfb.waitForWindow(program.processId(), QStringLiteral("^Lakri$")).isEmpty())
+        << "the clock was not drawn";
+    // The power-off at its minute proves the ticks went on.
+    ASSERT_TRUE(program.waitForFinished(int(QDateTime::currentDateTime().msecsTo(minute.at)) + 5000))
+        << "the clock stopped ticking";
+    EXPECT_EQ(systemctl.logged(), "poweroff\n");
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -37,13 +39,14 @@ protected:
 // no clock, ends when the box is answered, and leaves the folder as it was.
 void expectBoxThenEnd(const Xvfb& xvfb, ProgramRun& run, QProcess& process)
 {
+    const QDateTime settingsWritten = QFileInfo(run.settingsPath()).lastModified();
     const QString box = xvfb.waitForWindow(process.processId(), QStringLiteral("^Lakri$"));
     ASSERT_FALSE(box.isEmpty()) << "no message box appeared";
     EXPECT_EQ(xvfb.visibleWindows(process.processId(), QStringLiteral(".*")).size(), 1) << "only the box shows";
     xvfb.xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
     ASSERT_TRUE(process.waitForFinished(5000)) << "the program did not end after the box";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_FALSE(QFile::exists(run.settingsPath())) << "nothing is written";
+    EXPECT_EQ(QFileInfo(run.settingsPath()).lastModified(), settingsWritten) << "nothing is written";
 }
 
 TEST_F(StartupProgramTest, MissingScheduleShowsTheBoxAndEndsWithoutCreatingIt)

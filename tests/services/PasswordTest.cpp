@@ -1,6 +1,6 @@
 #include "platform/RegistryStore.h"
 #include "services/AdminPassword.h"
-#include "services/MaskedInputBox.h"
+#include "shell/MaskedInputBox.h"
 #include "services/PasswordScrambler.h"
 #include "support/Printers.h"
 

@@ -1,15 +1,17 @@
 #include "services/AdminPassword.h"
 #include "settings/SettingsOpener.h"
-#include "settings/SettingsTabs.h"
+#include "settings/OptionsFrame.h"
 #include "settings/SettingsWindow.h"
 #include "settings/XPTextbox.h"
 #include "shell/SettingsKeys.h"
 #include "support/TestProgram.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -119,7 +121,10 @@ TEST_F(PasswordGateTest, OffAsksNothingAndUnticksTheOption)
         if (pasw)
             program.settings.write(SettingsKeys::Pasw, QString::fromLatin1(pasw));
         SettingsWindow window(program.services);
-        window.options()->check3()->setChecked(true);
+        {
+            const QSignalBlocker ticked(window.options()->check3()); // ticked without asking
+            window.options()->check3()->setChecked(true);
+        }
         EXPECT_TRUE(gate(std::nullopt, window));
         EXPECT_TRUE(program.boxes.asked.isEmpty());
         EXPECT_FALSE(window.options()->check3()->isChecked());

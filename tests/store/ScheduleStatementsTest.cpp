@@ -1,7 +1,7 @@
 #include "store/DatabaseError.h"
 #include "store/DayNames.h"
 #include "store/TimeText.h"
-#include "support/TestProgram.h"
+#include "support/EngineTestProgram.h"
 
 #include <QFileInfo>
 
@@ -33,7 +33,7 @@ protected:
     }
     QStringList allIds() { return ids(statements().fullListing()); }
 
-    TestProgram program;
+    EngineTestProgram program;
 };
 
 TEST_F(ScheduleStatementsTest, InsertsNumberConsecutivelyAndReuseTheHighestDeletedNumber)
@@ -175,7 +175,7 @@ TEST(QueryResultTest, ReportsPositionAndReadsColumnsWithoutRegardToCase)
 
 TEST(DatabaseOpenTest, RefusesMissingFoldersAndForeignFilesWithoutTouchingThem)
 {
-    TestProgram program(false);
+    EngineTestProgram program(false);
     const QString path = program.databasePath();
     EXPECT_THROW(Database::openExisting(path), DatabaseError);
     EXPECT_FALSE(QFileInfo::exists(path)) << "opening must never create the file";
@@ -204,7 +204,7 @@ TEST(DatabaseOpenTest, RefusesMissingFoldersAndForeignFilesWithoutTouchingThem)
 
 TEST(DatabaseTest, RejectedStatementRaisesSqliteNumberAndMessage)
 {
-    TestProgram program;
+    EngineTestProgram program;
     auto database = Database::openExisting(program.databasePath());
     try {
         database->query(QStringLiteral("SELECT * FROM Tidak"));
@@ -217,7 +217,7 @@ TEST(DatabaseTest, RejectedStatementRaisesSqliteNumberAndMessage)
 
 TEST(DatabaseTest, AMomentaryLockByAnotherProgramIsWaitedForALongOneReported)
 {
-    TestProgram program;
+    EngineTestProgram program;
     program.openSchedule();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(program.databasePath().toUtf8().constData(), &other), SQLITE_OK);
@@ -248,7 +248,7 @@ TEST(DatabaseTest, AMomentaryLockByAnotherProgramIsWaitedForALongOneReported)
 
 TEST(ShippedScheduleTest, HoldsASchoolWeekWithAReservedRow)
 {
-    TestProgram program;
+    EngineTestProgram program;
     program.openSchedule();
     ScheduleStatements statements = program.connection.statements();
     for (int day = 1; day <= 6; ++day) {
@@ -261,7 +261,7 @@ TEST(ShippedScheduleTest, HoldsASchoolWeekWithAReservedRow)
             // Named inside the program folder, so the week rings wherever the folder lies.
             const QString sound = listing.value(QStringLiteral("Data"));
             EXPECT_TRUE(sound.startsWith(QStringLiteral("Sound/")) && sound.endsWith(QStringLiteral(".mp3"))) << sound.toStdString();
-            EXPECT_TRUE(QFileInfo(ProgramFolder(QFileInfo(TestProgram::shippedSchedule()).absolutePath()).soundPath(sound)).isFile()) << sound.toStdString();
+            EXPECT_TRUE(QFileInfo(ProgramFolder(QFileInfo(EngineTestProgram::shippedSchedule()).absolutePath()).soundPath(sound)).isFile()) << sound.toStdString();
         }
     }
     EXPECT_LT(statements.dayListing(QStringLiteral("JUMAT")).rowCount(),

@@ -1,5 +1,8 @@
 #include "ProgramRun.h"
 
+#include <QFileInfo>
+#include <QJsonDocument>
+
 #include <QDir>
 #include <QFile>
 
@@ -42,6 +45,16 @@ ProgramRun::ProgramRun(bool withSchedule) : m_env(QProcessEnvironment::systemEnv
     m_env.remove(QStringLiteral("DISPLAY"));
     m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Sound goes nowhere unless a test asks for it: no test hangs on this machine's audio stack.
+    writeSettings({{QStringLiteral("SoundSink"), QStringLiteral("fakesink sync=true")}});
+}
+
+void ProgramRun::writeSettings(const QJsonObject& config)
+{
+    QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+    QFile file(settingsPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("Config"), config}}).toJson());
 }
 
 ProgramRun::~ProgramRun()
@@ -59,7 +72,7 @@ QString ProgramRun::settingsPath() const
     return m_env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Lakri/settings.json");
 }
 
-QProcess& ProgramRun::start(const QString& display)
+QProcess& ProgramRun::start(const QString& display, bool keepErrors)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = m_env;
@@ -68,7 +81,7 @@ QProcess& ProgramRun::start(const QString& display)
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     }
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     process->start(programPath(), {});
     process->waitForStarted(5000);
     m_processes.push_back(std::move(process));

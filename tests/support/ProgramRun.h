@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -23,7 +24,10 @@ public:
     QProcessEnvironment& environment() { return m_env; }
 
     // Starts one more instance of the program; it is killed when the run ends.
-    QProcess& start(const QString& display = {});
+    // keepErrors: its error output is kept for the test to read instead of passed on.
+    QProcess& start(const QString& display = {}, bool keepErrors = false);
+    // Writes the settings file (section Config) afresh.
+    void writeSettings(const QJsonObject& config);
     // Reaps the process first when it has ended, so the answer is current.
     static bool isRunning(QProcess& process)
     {

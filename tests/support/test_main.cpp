@@ -1,6 +1,12 @@
 // Test entry point: every test binary runs in its own sandbox, never in the
 // user's home or settings, on Qt's offscreen platform.
+#ifdef LAKRI_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,8 +29,8 @@ int main(int argc, char** argv)
     // writable cache shared by all test runs saves that at every start.
     if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
         qputenv("GST_REGISTRY", LAKRI_TEST_GST_REGISTRY);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lakri"));
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("Lakri"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

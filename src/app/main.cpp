@@ -1,3 +1,4 @@
+#include "Startup.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/GstSoundDevice.h"
@@ -10,7 +11,6 @@
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
-#include "shell/Startup.h"
 #include "store/ScheduleConnection.h"
 
 #include <QApplication>
@@ -36,12 +36,12 @@ int main(int argc, char** argv)
     ProgramEnd end(connection);
 
     LocalSingleInstance instance(LocalSingleInstance::defaultRuntimeDir());
-    // Opened before the single-instance check would be wasted on a second start; it is
-    // cheap to create, and GStreamer starts no output until something plays.
+    // Cheap to create: the sound stack starts on its own thread once the
+    // event loop runs, while the clock is already on the screen.
     GstSoundDevice sound(settings.read(SettingsKeys::SoundSink));
     DesktopWindowHints hints;
     JsonRegistryStore registry = JsonRegistryStore::forThisUser();
-    Services services{folder, settings, connection, clock, locale, launcher, boxes, sound, end, hints, registry};
+    Services services{{folder, settings, connection, clock, locale, launcher, sound, end, registry}, boxes, hints};
 
     Startup startup(services, instance);
     // The first tick may already have powered off (a start in the power-off second).

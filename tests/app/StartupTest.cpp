@@ -1,5 +1,5 @@
 #include "clock/ClockWindow.h"
-#include "shell/Startup.h"
+#include "app/Startup.h"
 #include "shell/Twips.h"
 #include "support/TestProgram.h"
 

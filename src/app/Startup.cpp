@@ -1,7 +1,7 @@
 #include "Startup.h"
 
-#include "MessageBoxes.h"
-#include "ProgramFolder.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ProgramFolder.h"
 #include "clock/ClockWindow.h"
 #include "menu/MenuForm.h"
 #include "settings/SettingsOpener.h"
@@ -41,6 +41,7 @@ bool Startup::run()
 
     m_clock = std::make_unique<ClockWindow>(m_services);
     m_settings = std::make_unique<SettingsOpener>(m_services, m_clock.get());
+    m_settings->setKeepOnTop([this](bool on) { m_clock->setKeepOnTop(on); });
     m_clock->menu().setSettingsOpener([this](bool modal) { m_settings->open(modal); });
     QObject::connect(&m_instance, &SingleInstance::activationRequested, m_clock.get(), &ClockWindow::bringToFront);
     m_clock->showUnlessMinimised();

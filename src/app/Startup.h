@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services.h"
+#include "shell/Services.h"
 
 #include <QString>
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "BellTrigger.h"
+#include "RepeatWatcher.h"
+#include "SecondCatchUp.h"
+#include "SecondTicker.h"
+
+#include <QDateTime>
+#include <QObject>
+
+struct EngineServices;
+
+// The program's unattended heart: once a second it reads the clock, looks
+// every second since the last beat up in the schedule (so a late beat loses
+// no bell), rings what is due, repeats it when asked, and powers the computer
+// off at the set time. It needs no window: the clock face only shows what
+// it says, and boxes for its failures are the face's business.
+class BellHeartbeat : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BellHeartbeat(EngineServices& services, QObject* parent = nullptr);
+
+    // The second the program starts in is looked up at once; then once a second.
+    void start();
+    // One beat (Timer1): the time shown, then the trigger for every new second.
+    void beat();
+
+    SecondTicker& ticker() { return m_ticker; }
+    RepeatWatcher& repeatWatcher() { return m_watcher; }
+
+    static QString powerOffFailedText();
+
+signals:
+    // At every beat, before any lookup: the time to show.
+    void secondShown(const QDateTime& now, const QString& timeText);
+    // The weekday name each looked-up second is matched under.
+    void dayLookedUp(const QString& dayName);
+    // The schedule could not be read; said once until a lookup works again.
+    void databaseFailed(int number, const QString& description);
+    // The power-off command could not be started; the program keeps running.
+    void powerOffFailed(const QString& text);
+
+private:
+    // The trigger for one second; false when it has ended the program.
+    bool lookUp(const QDateTime& second);
+
+    EngineServices& m_services;
+    SecondTicker m_ticker;
+    SecondCatchUp m_catchUp;
+    RepeatWatcher m_watcher;
+    BellTrigger m_trigger;
+    bool m_databaseFailing = false;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class StartupEntry;
+struct Services;
+
+// Frame "Pengaturan" (FrSetting): the five options. Each is saved the moment
+// its box changes, whether the user or load() changed it; the power-off time
+// waits for "&Simpan".
+class OptionsFrame : public QGroupBox
+{
+    Q_OBJECT
+public:
+    // keepOnTop switches the clock window above other windows (or back).
+    OptionsFrame(Services& services, StartupEntry& startup, std::function<void(bool)> keepOnTop,
+                 QWidget* parent = nullptr);
+
+    // Ticks the boxes from the stored settings (which runs their reactions)
+    // and applies keep-on-top to the clock.
+    void load();
+
+    static QString newPasswordPrompt() { return QStringLiteral("Masukkan password yang baru, max 15 karakter..."); }
+    static QString badTimeText() { return QStringLiteral("Format jam ShutDown belum dilengkapi !"); }
+
+    QCheckBox* check6() const { return m_check6; } // keep on top
+    QCheckBox* check4() const { return m_check4; } // bell repeat
+    QCheckBox* check3() const { return m_check3; } // administrator password
+    QCheckBox* check1() const { return m_check1; } // power-off
+    QLineEdit* text2() const { return m_text2; }   // power-off hour
+    QLineEdit* text3() const { return m_text3; }   // power-off minute
+    QCheckBox* check5() const { return m_check5; } // start with the desktop
+    QPushButton* command9() const { return m_command9; }
+
+private:
+    QCheckBox* addBox(const char* name, const QString& caption, const QRect& place);
+    void placeTimeFields();
+    void keepOnTopChanged(bool on);
+    void repeatChanged(bool on);
+    void passwordChanged(bool on);
+    void powerOffChanged(bool on);
+    void hourEdited(const QString& text);
+    void savePowerOff();
+    void startupChanged(bool on);
+
+    Services& m_services;
+    StartupEntry& m_startup;
+    std::function<void(bool)> m_keepOnTop;
+    QCheckBox* m_check6;
+    QCheckBox* m_check4;
+    QCheckBox* m_check3;
+    QCheckBox* m_check1;
+    QLineEdit* m_text2;
+    QLineEdit* m_text3;
+    QCheckBox* m_check5;
+    QPushButton* m_command9;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Whole schedule files: copies taken with SQLite's online backup (consistent
+// even while the program's own connection reads or another one writes) and
+// the check that a file is a schedule at all. Each call opens its own
+// connections, so it may run on any thread. Failures throw DatabaseError.
+class ScheduleFile
+{
+public:
+    // The columns of table Data, in their binding order.
+    static const QStringList& columns();
+
+    // Writes a copy of the database at source into destination (an absent or
+    // empty file), page by page through SQLite, and syncs it to disk.
+    static void copy(const QString& source, const QString& destination);
+
+    // Throws unless path is an intact SQLite database whose table Data has the
+    // six schedule columns in order.
+    static void verify(const QString& path);
+};

@@ -1,0 +1,282 @@
+#include "bell/BellTrigger.h"
+#include "bell/RepeatWatcher.h"
+#include "settings/BackupFrame.h"
+#include "settings/ScheduleBackup.h"
+#include "settings/ScheduleRestore.h"
+#include "store/Database.h"
+#include "store/ScheduleFile.h"
+#include "support/TestProgram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Every row of a schedule file, the reserved one included, as text.
+QStringList rowsOf(const QString& path)
+{
+    auto database = Database::openExisting(path);
+    QueryResult rows = database->query(QStringLiteral("SELECT * FROM Data ORDER BY id"));
+    QStringList out;
+    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
+        QStringList row;
+        for (const QString& column : ScheduleFile::columns())
+            row << rows.value(column);
+        out << row.join(u'|');
+    }
+    return out;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void runSql(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+class BackupRestoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program.openSchedule();
+        frame = std::make_unique<BackupFrame>(program.services);
+    }
+    QString backupDir() const { return program.dir() + QStringLiteral("/Backup"); }
+    void clickBackup(const QString& target)
+    {
+        program.boxes.fileAnswers.push_back(target);
+        QTest::mouseClick(frame->command11(), Qt::LeftButton);
+    }
+    void clickRestore(const QString& chosen)
+    {
+        program.boxes.fileAnswers.push_back(chosen);
+        QTest::mouseClick(frame->command12(), Qt::LeftButton);
+    }
+    // A schedule of its own for the fasting month, saved beside the program's.
+    QString fastingBackup()
+    {
+        const QString path = program.dir() + QStringLiteral("/puasa.db3");
+        ScheduleFile::copy(program.databasePath(), path);
+        auto database = Database::openExisting(path);
+        ScheduleStatements statements(*database);
+        statements.fullDelete();
+        statements.entryInsert({QStringLiteral("SENIN"), QStringLiteral("07:30:00"), QStringLiteral("/bel/puasa.mp3"),
+                                QStringLiteral("MASUK BULAN PUASA"), 1});
+        return path;
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const BoxRequest& box : program.boxes.shown())
+            out << box.text;
+        return out;
+    }
+
+    TestProgram program;
+    std::unique_ptr<BackupFrame> frame;
+};
+
+TEST_F(BackupRestoreTest, HasItsButtonsAndDialogs)
+{
+    EXPECT_EQ(frame->objectName(), "FrBackup");
+    EXPECT_EQ(frame->title(), "Cetak / Backup / Restore");
+    EXPECT_EQ(frame->command14()->text(), "&Cetak");
+    EXPECT_EQ(frame->command11()->text(), "&Backup");
+    EXPECT_EQ(frame->command12()->text(), "&Restore");
+    EXPECT_EQ(frame->command11()->geometry(), QRect(144, 36, 97, 31));
+
+    // Cancel in either dialog does nothing at all.
+    const QByteArray before = bytesOf(program.databasePath());
+    QTest::mouseClick(frame->command11(), Qt::LeftButton);
+    QTest::mouseClick(frame->command12(), Qt::LeftButton);
+    ASSERT_EQ(program.boxes.fileRequests.size(), 2);
+    const FileRequest& save = program.boxes.fileRequests[0];
+    const FileRequest& open = program.boxes.fileRequests[1];
+    EXPECT_EQ(save.mode, FileRequest::Mode::Save);
+    EXPECT_EQ(save.title, "Backup Data");
+    EXPECT_EQ(open.mode, FileRequest::Mode::Open);
+    EXPECT_EQ(open.title, "Ambil Data");
+    for (const FileRequest& request : {save, open}) {
+        EXPECT_EQ(request.folder, backupDir());
+        EXPECT_TRUE(request.filter.contains(QStringLiteral("(*.db3)")));
+    }
+    EXPECT_TRUE(QDir(backupDir()).exists());
+    EXPECT_TRUE(program.boxes.shown().isEmpty());
+    EXPECT_EQ(bytesOf(program.databasePath()), before);
+    EXPECT_FALSE(program.end.hasEnded());
+}
+
+TEST_F(BackupRestoreTest, BackupHoldsEveryCommittedRowWhileAnotherConnectionIsWriting)
+{
+    const QStringList committed = rowsOf(program.databasePath());
+    // Another connection holds a write transaction open (and the program's
+    // own connection is open) while the copy is taken.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(program.databasePath().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "BEGIN IMMEDIATE; INSERT INTO Data VALUES ('RABU','09:00:00','x','BELUM JADI',3,999);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString target = backupDir() + QStringLiteral("/reguler.db3");
+    clickBackup(target);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+
+    EXPECT_EQ(texts(), QStringList({"Backup data berhasil !"}));
+    EXPECT_EQ(program.boxes.shown()[0].icon, BoxIcon::Information);
+    EXPECT_EQ(program.boxes.shown()[0].title, "Lakri");
+    EXPECT_GT(committed.size(), 10);
+    EXPECT_EQ(rowsOf(target), committed);
+    EXPECT_EQ(QDir(backupDir()).entryList(QDir::Files | QDir::Hidden), QStringList({"reguler.db3"}))
+        << "no staged file left behind";
+    // The program's connection goes on working.
+    EXPECT_EQ(program.connection.statements().fullListing().rowCount(), committed.size() - 1);
+}
+
+TEST_F(BackupRestoreTest, BackupAsksBeforeReplacingAnExistingFile)
+{
+    const QString target = backupDir() + QStringLiteral("/lama.db3");
+    QDir().mkpath(backupDir());
+    writeFile(target, "jadwal lama");
+    program.boxes.answers = {BoxAnswer::No};
+    clickBackup(target);
+    EXPECT_EQ(bytesOf(target), "jadwal lama");
+    ASSERT_EQ(program.boxes.shown().size(), 1);
+    EXPECT_EQ(program.boxes.shown()[0].title, "Confirm");
+    EXPECT_TRUE(program.boxes.shown()[0].text.contains(QStringLiteral("lama.db3")));
+
+    program.boxes.answers = {BoxAnswer::Yes};
+    clickBackup(target);
+    EXPECT_EQ(rowsOf(target), rowsOf(program.databasePath()));
+    EXPECT_EQ(texts().last(), "Backup data berhasil !");
+}
+
+TEST_F(BackupRestoreTest, BackupThatCannotBeWrittenIsReportedNotPraised)
+{
+    QDir().mkpath(backupDir() + QStringLiteral("/folder.db3"));
+    const QString targets[] = {backupDir() + QStringLiteral("/folder.db3"),
+                               program.dir() + QStringLiteral("/tidak-ada/jadwal.db3")};
+    for (const QString& target : targets) {
+        const qsizetype before = program.boxes.shown().size();
+        clickBackup(target);
+        ASSERT_EQ(program.boxes.shown().size(), before + 1) << target.toStdString();
+        const BoxRequest& box = program.boxes.shown().last();
+        EXPECT_EQ(box.icon, BoxIcon::Exclamation) << target.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral(" - "))) << box.text.toStdString();
+        EXPECT_NE(box.text, "Backup data berhasil !");
+    }
+    EXPECT_TRUE(QFileInfo(backupDir() + QStringLiteral("/folder.db3")).isDir());
+    EXPECT_EQ(QDir(backupDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // The schedule file itself is no backup target: the open connection would lose it.
+    const QByteArray schedule = bytesOf(program.databasePath());
+    clickBackup(program.databasePath());
+    EXPECT_EQ(program.boxes.shown().last().title, "Informasi");
+    EXPECT_EQ(bytesOf(program.databasePath()), schedule);
+}
+
+TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNoIntactScheduleAndKeepsTheSchedule)
+{
+    QDir().mkpath(backupDir());
+    const QString text = backupDir() + QStringLiteral("/catatan.db3");
+    writeFile(text, "SENIN 07:00 upacara\n");
+    const QString foreign = backupDir() + QStringLiteral("/lain.db3");
+    runSql(foreign, "CREATE TABLE Siswa (Nama TEXT); INSERT INTO Siswa VALUES ('Budi');");
+    const QString shuffled = backupDir() + QStringLiteral("/kolom.db3");
+    runSql(shuffled, "CREATE TABLE Data (Hari TEXT, Jam TEXT, Ket TEXT, Data TEXT, idHr INTEGER, id INTEGER);");
+    // A long backup cut off half-way, as a full USB stick leaves it.
+    const QString truncated = backupDir() + QStringLiteral("/terpotong.db3");
+    ScheduleFile::copy(program.databasePath(), truncated);
+    runSql(truncated, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 400) "
+                      "INSERT INTO Data SELECT 'RABU', printf('%02d:%02d:00', i/60, i%60), "
+                      "'/bel/jadwal-panjang.mp3', printf('KETERANGAN YANG CUKUP PANJANG %d', i), 3, 1000+i FROM n;");
+    const qint64 size = QFileInfo(truncated).size();
+    ASSERT_GT(size, 16384);
+    ASSERT_TRUE(QFile::resize(truncated, size / 2));
+
+    const QByteArray schedule = bytesOf(program.databasePath());
+    for (const QString& chosen : {text, foreign, shuffled, truncated}) {
+        const qsizetype before = program.boxes.shown().size();
+        clickRestore(chosen);
+        ASSERT_EQ(program.boxes.shown().size(), before + 1) << chosen.toStdString();
+        const BoxRequest& box = program.boxes.shown().last();
+        EXPECT_EQ(box.text, ScheduleRestore::refusedText(QFileInfo(chosen).fileName()));
+        EXPECT_EQ(box.icon, BoxIcon::Information);
+        EXPECT_EQ(bytesOf(program.databasePath()), schedule) << chosen.toStdString();
+        EXPECT_TRUE(program.connection.isOpen());
+        EXPECT_FALSE(program.end.hasEnded());
+    }
+    EXPECT_EQ(QDir(program.dir()).entryList({QStringLiteral("*.db3*")}, QDir::Files | QDir::Hidden),
+              QStringList({"Lakri.db3"}));
+}
+
+TEST_F(BackupRestoreTest, RestoreDeclinedLeavesEverythingAsItWas)
+{
+    const QString backup = fastingBackup();
+    const QByteArray schedule = bytesOf(program.databasePath());
+    program.boxes.answers = {BoxAnswer::No};
+    clickRestore(backup);
+    ASSERT_EQ(program.boxes.shown().size(), 1);
+    EXPECT_EQ(program.boxes.shown()[0].title, "Confirm");
+    EXPECT_EQ(bytesOf(program.databasePath()), schedule);
+    EXPECT_TRUE(program.connection.isOpen());
+    EXPECT_FALSE(program.end.hasEnded());
+}
+
+TEST_F(BackupRestoreTest, RestoreReplacesTheScheduleEndsTheProgramAndTheNextStartRingsFromIt)
+{
+    const QString backup = fastingBackup();
+    const QByteArray replaced = bytesOf(program.databasePath());
+    program.boxes.answers = {BoxAnswer::Yes};
+    clickRestore(backup);
+
+    ASSERT_EQ(program.boxes.shown().size(), 2);
+    const BoxRequest& done = program.boxes.shown()[1];
+    EXPECT_EQ(done.text, "Restore data berhasil,\r\nSilahkan restart aplikasi Lakri");
+    EXPECT_EQ(done.icon, BoxIcon::Information);
+    EXPECT_EQ(done.title, "Lakri");
+    EXPECT_TRUE(program.end.hasEnded());
+    EXPECT_FALSE(program.connection.isOpen());
+    EXPECT_EQ(rowsOf(program.databasePath()), rowsOf(backup));
+    // The replaced schedule stays beside the new one.
+    const QStringList kept =
+        QDir(program.dir()).entryList({QStringLiteral("Lakri-sebelum-restore-20261214-070000.db3")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(bytesOf(program.dir() + QLatin1Char('/') + kept[0]), replaced);
+
+    // The next start opens the restored schedule and rings from it.
+    ScheduleConnection next;
+    next.open(program.databasePath());
+    EngineServices started{program.folder,   program.settings, next,        program.clock,   program.locale,
+                           program.launcher, program.sound,    program.end, program.registry};
+    RepeatWatcher watcher(program.sound);
+    BellTrigger trigger(started, watcher);
+    trigger.ring(QStringLiteral("Senin"), QStringLiteral("07:30:00"));
+    trigger.ring(QStringLiteral("Senin"), QStringLiteral("07:00:00")); // the replaced schedule's bell
+    EXPECT_EQ(program.sound.plays, QStringList({"/bel/puasa.mp3"}));
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "settings/SchedulePrintout.h"
+#include "settings/BackupFrame.h"
+#include "store/DayNames.h"
+#include "support/TestProgram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#ifndef LAKRI_TEST_GOLDEN_DIR
+#error "LAKRI_TEST_GOLDEN_DIR must name the folder of the expected timetables"
+#endif
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SchedulePrintoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program.openSchedule();
+        program.connection.statements().fullDelete();
+    }
+    void entry(const char* day, const char* time, const QString& description)
+    {
+        const QString name = QString::fromLatin1(day);
+        program.connection.statements().entryInsert(
+            {name, QString::fromLatin1(time), QStringLiteral("/bel/a.mp3"), description, DayNames::number(name)});
+    }
+    QByteArray print()
+    {
+        QTest::mouseClick(frame.command14(), Qt::LeftButton);
+        return bytesOf(SchedulePrintout::filePath());
+    }
+    static QByteArray golden(const char* name)
+    {
+        return bytesOf(QStringLiteral(LAKRI_TEST_GOLDEN_DIR "/") + QString::fromLatin1(name));
+    }
+
+    TestProgram program;
+    BackupFrame frame{program.services};
+};
+
+TEST_F(SchedulePrintoutTest, EmptyScheduleGivesTheFrameOnly)
+{
+    EXPECT_EQ(print(), golden("empty.txt"));
+    EXPECT_EQ(SchedulePrintout::filePath(), QDir::homePath() + QStringLiteral("/PLakri.txt"));
+    ASSERT_EQ(program.launcher.commands.size(), 1);
+    EXPECT_EQ(program.launcher.commands[0].program, "xdg-open");
+    EXPECT_EQ(program.launcher.commands[0].arguments, QStringList({SchedulePrintout::filePath()}));
+    EXPECT_TRUE(program.boxes.shown().isEmpty());
+}
+
+TEST_F(SchedulePrintoutTest, DaysAreSeparatedInDayOrder)
+{
+    entry("SELASA", "06:55:00", QStringLiteral("BEL PERSIAPAN MASUK"));
+    entry("SENIN", "12:30:00", QStringLiteral("MASUK - JAM PELAJARAN KE-7"));
+    entry("SENIN", "07:00:00", QStringLiteral("UPACARA BENDERA"));
+    EXPECT_EQ(print(), golden("senin-selasa.txt"));
+}
+
+TEST_F(SchedulePrintoutTest, ADescriptionPastItsColumnPushesTheBarOntoALineOfItsOwn)
+{
+    const QString ket43 = QStringLiteral("PERGANTIAN JAM PELAJARAN KE-2 DAN KE-3 ABCD");
+    ASSERT_EQ(ket43.size(), 43);
+    entry("RABU", "07:00:00", ket43);
+    entry("RABU", "08:00:00", ket43 + QLatin1Char('E'));
+    const QByteArray printed = print();
+    EXPECT_EQ(printed, golden("ket-edge.txt"));
+    const QList<QByteArray> lines = printed.split('\n');
+    EXPECT_EQ(lines[6], "| RABU   | 07:00:00 | " + ket43.toLatin1() + "|\r");
+    EXPECT_EQ(lines[8], QByteArray(65, ' ') + "|\r");
+}
+
+TEST_F(SchedulePrintoutTest, TwoPrintsDifferOnlyInThePrintLine)
+{
+    entry("KAMIS", "07:00:00", QStringLiteral("Upacara \u00e9l\u00e8ve \u2014 ujian"));
+    const QByteArray first = print();
+    program.clock.set(QDateTime(QDate(2027, 1, 4), QTime(13, 45, 10)));
+    const QByteArray second = print();
+    QList<QByteArray> a = first.split('\n');
+    QList<QByteArray> b = second.split('\n');
+    ASSERT_EQ(a.size(), b.size());
+    const auto printLine = [](const QList<QByteArray>& lines) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith("Print :"))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype at = printLine(a);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(a[at], "Print :14/12/2026 07.00.00\r");
+    EXPECT_EQ(b[at], "Print :04/01/2027 13.45.10\r");
+    a.removeAt(at);
+    b.removeAt(at);
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(first.contains(QStringLiteral("\u00e9l\u00e8ve \u2014").toUtf8())) << "written in UTF-8";
+}
+
+TEST_F(SchedulePrintoutTest, AFileThatCannotBeWrittenShowsTheErrorBoxAndOpensNothing)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QDir::temp().filePath(QStringLiteral("lakri-no-such-home/x")).toUtf8());
+    QTest::mouseClick(frame.command14(), Qt::LeftButton);
+    qputenv("HOME", home);
+    ASSERT_EQ(program.boxes.shown().size(), 1);
+    EXPECT_EQ(program.boxes.shown()[0].icon, BoxIcon::Exclamation);
+    EXPECT_TRUE(program.boxes.shown()[0].text.contains(QStringLiteral(" - ")));
+    EXPECT_TRUE(program.launcher.commands.isEmpty());
+}
+
+} // namespace

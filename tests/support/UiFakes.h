@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Fakes.h"
+#include "platform/WindowHints.h"
+#include "shell/MessageBoxes.h"
+
+#include <deque>
+#include <functional>
+
+// Answers boxes from a queue (Ok / No when empty) and keeps every request.
+class ScriptedMessageBoxes final : public MessageBoxes
+{
+public:
+    BoxAnswer show(const BoxRequest& request) override
+    {
+        BoxRequest shown = request;
+        shown.title = titleOf(request);
+        shown_.append(shown);
+        if (onShow)
+            onShow(shown);
+        if (!answers.empty()) {
+            const BoxAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return request.buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
+    const QList<BoxRequest>& shown() const { return shown_; }
+
+    MaskedAnswer askMasked(const MaskedRequest& request) override
+    {
+        asked.append(request);
+        if (maskedAnswers.empty())
+            return {QString(), true};
+        const MaskedAnswer answer = maskedAnswers.front();
+        maskedAnswers.pop_front();
+        return answer;
+    }
+    QList<MaskedRequest> asked;
+    std::deque<MaskedAnswer> maskedAnswers;
+
+    // File dialogs: answered from a queue, empty (cancelled) when it runs out.
+    QString chooseFile(const FileRequest& request) override
+    {
+        fileRequests.append(request);
+        if (fileAnswers.empty())
+            return {};
+        const QString answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+    QList<FileRequest> fileRequests;
+    std::deque<QString> fileAnswers;
+
+    std::deque<BoxAnswer> answers;
+    std::function<void(const BoxRequest&)> onShow;
+
+private:
+    QList<BoxRequest> shown_;
+};
+
+// Records the window hints asked for.
+class RecordingWindowHints final : public WindowHints
+{
+public:
+    void skipTaskbar(QWidget*) override { ++skipTaskbarCalls; }
+    void keepAbove(QWidget*, bool on) override { keepAboveCalls.append(on); }
+    int skipTaskbarCalls = 0;
+    QList<bool> keepAboveCalls;
+};
