@@ -5,6 +5,7 @@
 #include "EntryEditor.h"
 #include "platform/Clock.h"
 #include "platform/LocaleInfo.h"
+#include "shell/DesignFont.h"
 #include "ScheduleListModel.h"
 #include "shell/MessageBoxes.h"
 #include "store/DatabaseError.h"
@@ -36,6 +37,7 @@ ScheduleTab::ScheduleTab(Services& services, QWidget* parent) : QWidget(parent),
 {
     setObjectName(QStringLiteral("TabJadwal"));
     setAttribute(Qt::WA_StyledBackground); // the window gives its pages their colour
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25)); // as the rest of the window
     build();
     {
         const QSignalBlocker quiet(m_filter);
@@ -70,9 +72,9 @@ void ScheduleTab::build()
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QFontMetrics metrics = m_list->fontMetrics();
     // Narrow fixed columns leave the description as much room as there is.
-    m_list->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("0000")) + 10);
-    m_list->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("SELASA")) + 10);
-    m_list->setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 10);
+    m_list->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("0000")) + 14);
+    m_list->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("SELASA")) + 16);
+    m_list->setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 18);
     m_list->header()->setStretchLastSection(true);
 
     auto* commands = new QWidget(m_listArea);
