@@ -155,7 +155,7 @@ void ScheduleTab::setRowCommandsEnabled(bool enabled)
 
 void ScheduleTab::refreshList()
 {
-    m_rows->setRows({});
+    // The old rows go when the new ones come: one reset of the view, not two.
     setRowCommandsEnabled(false);
     const int index = m_filter->currentIndex();
     m_copyCommand->setEnabled(index != kAllDays);
