@@ -5,8 +5,8 @@
 #include "EntryEditor.h"
 #include "platform/Clock.h"
 #include "platform/LocaleInfo.h"
-#include "shell/DesignFont.h"
 #include "ScheduleListModel.h"
+#include "shell/DesignFont.h"
 #include "shell/MessageBoxes.h"
 #include "store/DatabaseError.h"
 #include "store/DayNames.h"
@@ -36,7 +36,7 @@ QString countText(qint64 rows)
 ScheduleTab::ScheduleTab(Services& services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("TabJadwal"));
-    setAttribute(Qt::WA_StyledBackground); // the window gives its pages their colour
+    setAttribute(Qt::WA_StyledBackground);                      // the window gives its pages their colour
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25)); // as the rest of the window
     build();
     {
