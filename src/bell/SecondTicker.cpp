@@ -16,27 +16,21 @@ SecondTicker::SecondTicker(const Clock& clock, QObject* parent) : QObject(parent
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &SecondTicker::fire);
 #ifdef Q_OS_LINUX
-    m_fd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (m_fd >= 0) {
-        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    m_fd = FileDescriptor(timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (m_fd.isValid()) {
+        m_notifier = new QSocketNotifier(m_fd.get(), QSocketNotifier::Read, this);
         m_notifier->setEnabled(false);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] {
             quint64 expirations = 0;
             // ECANCELED (the clock was set) counts as a fire: the tick reads the new time.
-            [[maybe_unused]] const auto ignored = ::read(m_fd, &expirations, sizeof expirations);
+            [[maybe_unused]] const auto ignored = ::read(m_fd.get(), &expirations, sizeof expirations);
             fire();
         });
     }
 #endif
 }
 
-SecondTicker::~SecondTicker()
-{
-#ifdef Q_OS_LINUX
-    if (m_fd >= 0)
-        ::close(m_fd);
-#endif
-}
+SecondTicker::~SecondTicker() = default;
 
 int SecondTicker::delayToNextSecond(int millisecond)
 {
@@ -62,13 +56,13 @@ void SecondTicker::stop()
 bool SecondTicker::armBoundaryTimer()
 {
 #ifdef Q_OS_LINUX
-    if (m_fd < 0)
+    if (!m_fd.isValid())
         return false;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     itimerspec next{};
     next.it_value.tv_sec = now.tv_sec + 1;
-    if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &next, nullptr) != 0)
+    if (timerfd_settime(m_fd.get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &next, nullptr) != 0)
         return false;
     m_notifier->setEnabled(true);
     return true;

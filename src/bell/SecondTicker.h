@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -36,7 +38,7 @@ private:
 
     const Clock& m_clock;
     QTimer m_timer;
-    int m_fd = -1;
+    FileDescriptor m_fd;
     QSocketNotifier* m_notifier = nullptr;
     bool m_active = false;
 };

@@ -11,6 +11,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
+#include "shell/Skins.h"
 #include "shell/Twips.h"
 
 #include <QLabel>
@@ -52,8 +53,8 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     // Referring to the menu form loads it: keep-on-top, and the tray when the program ended minimised.
     m_menu = std::make_unique<MenuForm>(m_services, *this);
     m_menu->load();
-    showSkin(skin.isEmpty() ? QStringLiteral("Aqua") : skin);
-    m_menu->markSkin(skin.isEmpty() ? QStringLiteral("Aqua") : skin);
+    showSkin(skin.isEmpty() ? Skins::kDefault : skin);
+    m_menu->markSkin(skin.isEmpty() ? Skins::kDefault : skin);
     m_picture->move(0, 0);
     cutShape();
     m_day->setText(m_services.locale.longDayName(m_services.clock.now().date().dayOfWeek()));
@@ -71,13 +72,7 @@ ClockWindow::~ClockWindow() = default;
 
 QString ClockWindow::skinFile(const QString& skinName)
 {
-    if (skinName == QLatin1String("Aqua"))
-        return QStringLiteral("\\Skins\\aqua.ico");
-    if (skinName == QLatin1String("Matrix"))
-        return QStringLiteral("\\Skins\\matrix.ico");
-    if (skinName == QLatin1String("Digital"))
-        return QStringLiteral("\\Skins\\DCClock.bmp");
-    return {};
+    return Skins::pictureFile(skinName);
 }
 
 QLabel* ClockWindow::addLabel(const QString& name, const QString& caption, double left, double top, double width)

@@ -10,6 +10,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
+#include "shell/Skins.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ MenuForm::MenuForm(Services& services, ClockFace& clock)
     m_file->addSeparator()->setObjectName(QStringLiteral("Line2"));
     QMenu* skins = m_file->addMenu(QStringLiteral("Tema"));
     skins->setObjectName(QStringLiteral("Skins"));
-    for (const QString& skin : {QStringLiteral("Aqua"), QStringLiteral("Digital"), QStringLiteral("Matrix")})
+    for (const QString& skin : Skins::names())
         addEntry(skins, skin, skin, [this, skin] { chooseSkin(skin); })->setCheckable(true);
     m_file->addSeparator()->setObjectName(QStringLiteral("Line3"));
     addEntry(m_file, QStringLiteral("about"), QStringLiteral("About"), [this] { showAbout(); });
@@ -126,7 +127,7 @@ void MenuForm::showDateTime(const QDateTime& now)
 
 void MenuForm::markSkin(const QString& skinName)
 {
-    for (const QString& skin : {QStringLiteral("Aqua"), QStringLiteral("Digital"), QStringLiteral("Matrix")})
+    for (const QString& skin : Skins::names())
         action(skin)->setChecked(skin == skinName);
 }
 

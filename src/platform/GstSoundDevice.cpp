@@ -26,6 +26,7 @@ using Command = GstSoundDevice::Command;
 constexpr guint kPlayFlagAudio = 1u << 1; // playbin's GST_PLAY_FLAG_AUDIO
 constexpr milliseconds kPollInterval{20};
 constexpr milliseconds kWatchInterval{250};
+constexpr milliseconds kStartDelay{250};
 constexpr GstClockTime kWarmUpWait = GST_SECOND;
 constexpr seconds kRetryAfter{60};
 constexpr int kMaxAbandonedWorkers = 8;
@@ -403,9 +404,10 @@ GstSoundDevice::GstSoundDevice(QStringList outputs) : m_shared(std::make_shared<
     m_watchdog.setInterval(kWatchInterval);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { watchWorker(); });
     m_watchdog.start();
-    // Once the program runs: a start that ends at once (another instance
-    // runs) never pays for the sound stack. A sound asked for before then starts it at once.
-    QTimer::singleShot(0, &m_watchdog, [this] { ensureStarted(); });
+    // A moment after the program runs, so the clock is on the screen first and
+    // a start that ends at once (another instance runs) never pays for the
+    // sound stack. A sound asked for before then starts it at once.
+    QTimer::singleShot(kStartDelay, &m_watchdog, [this] { ensureStarted(); });
 }
 
 void GstSoundDevice::ensureStarted()

@@ -20,6 +20,15 @@ QJsonObject read(const QString& path)
     return document.isObject() ? document.object() : QJsonObject();
 }
 
+QString storedKey(const QJsonObject& object, const QString& name)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+    }
+    return name;
+}
+
 namespace {
 // Keeps an existing file that does not hold a JSON object (truncated, not
 // JSON) beside itself before it is replaced; false when that failed.

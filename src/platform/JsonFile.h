@@ -10,5 +10,8 @@
 // beside as "<name>.bad-<yyyyMMdd-HHmmss>", so what the user had can be recovered.
 namespace JsonFile {
 QJsonObject read(const QString& path);
+// The spelling under which object holds name, matched without regard to
+// case; name itself when it holds none.
+QString storedKey(const QJsonObject& object, const QString& name);
 bool write(const QString& path, const QJsonObject& object);
 } // namespace JsonFile

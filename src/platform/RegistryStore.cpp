@@ -20,21 +20,14 @@ QStringList keyNames(const QString& keyPath)
     return keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
 }
 
-// The stored spelling of name in object, or name itself.
-QString spelling(const QJsonObject& object, const QString& name)
-{
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.key();
-    return name;
-}
+using JsonFile::storedKey;
 
 // The key at path below root, if every key along it exists.
 std::optional<QJsonObject> findKey(QJsonObject key, const QStringList& path)
 {
     for (const QString& name : path) {
         const QJsonObject children = key.value(kKeys).toObject();
-        const QString stored = spelling(children, name);
+        const QString stored = storedKey(children, name);
         if (!children.contains(stored))
             return std::nullopt;
         key = children.value(stored).toObject();
@@ -52,7 +45,7 @@ QJsonObject withKey(const QJsonObject& key, const QStringList& path, int depth, 
         return result;
     }
     QJsonObject children = result.value(kKeys).toObject();
-    const QString stored = spelling(children, path.at(depth));
+    const QString stored = storedKey(children, path.at(depth));
     children.insert(stored, withKey(children.value(stored).toObject(), path, depth + 1, change));
     result.insert(kKeys, children);
     return result;
@@ -77,7 +70,7 @@ QString JsonRegistryStore::ReadRegistryText(RegistryRoot root, const QString& ke
     if (!key)
         return {};
     const QJsonObject values = key->value(kValues).toObject();
-    const QJsonObject value = values.value(spelling(values, valueName)).toObject();
+    const QJsonObject value = values.value(storedKey(values, valueName)).toObject();
     if (value.value(kType).toString() != kPlainString || !value.value(kData).isString())
         return {};
     const QString data = value.value(kData).toString();
@@ -91,7 +84,7 @@ void JsonRegistryStore::WriteRegistryText(RegistryRoot root, const QString& keyP
     const QJsonObject store = JsonFile::read(fileOf(root));
     JsonFile::write(fileOf(root), withKey(store, keyNames(keyPath), 0, [&](QJsonObject& key) {
                         QJsonObject values = key.value(kValues).toObject();
-                        values.remove(spelling(values, valueName));
+                        values.remove(storedKey(values, valueName));
                         values.insert(valueName, QJsonObject{{kType, kPlainString}, {kData, text}});
                         key.insert(kValues, values);
                     }));
@@ -105,11 +98,11 @@ void JsonRegistryStore::DeleteRegistryValue(RegistryRoot root, const QString& ke
     if (!key)
         return; // a missing key: nothing to do, nothing created
     const QJsonObject values = key->value(kValues).toObject();
-    if (!values.contains(spelling(values, valueName)))
+    if (!values.contains(storedKey(values, valueName)))
         return;
     JsonFile::write(fileOf(root), withKey(store, path, 0, [&](QJsonObject& found) {
                         QJsonObject kept = found.value(kValues).toObject();
-                        kept.remove(spelling(kept, valueName));
+                        kept.remove(storedKey(kept, valueName));
                         found.insert(kValues, kept);
                     }));
 }

@@ -9,8 +9,7 @@
 // A control's place as the window was drawn: twips at 15 to the pixel.
 inline QRect designPlace(double left, double top, double width, double height)
 {
-    const Twips design(15);
-    return QRect(design.toPixels(left, top), design.sizeToPixels(width, height));
+    return Twips::design().rectToPixels(left, top, width, height);
 }
 
 // Style-sheet rule giving a frame and everything in it the design's font

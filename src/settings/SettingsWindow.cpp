@@ -2,6 +2,7 @@
 
 #include "BackupFrame.h"
 #include "OptionsFrame.h"
+#include "DesignPlace.h"
 #include "Version.h"
 #include "XPTextbox.h"
 #include "editor/ScheduleTab.h"
@@ -71,8 +72,7 @@ SettingsWindow::~SettingsWindow() = default;
 
 QRect SettingsWindow::twips(double left, double top, double width, double height) const
 {
-    return QRect(qRound(left / kTwipsPerPixel), qRound(top / kTwipsPerPixel), qRound(width / kTwipsPerPixel),
-                 qRound(height / kTwipsPerPixel));
+    return designPlace(left, top, width, height);
 }
 
 void SettingsWindow::buildTabs()

@@ -26,7 +26,6 @@ class SettingsWindow : public QDialog
 public:
     static constexpr double kDesignWidth = 6195;
     static constexpr double kDesignHeight = 6675;
-    static constexpr double kTwipsPerPixel = 15; // the window's size is given for 96 dpi
 
     // keepOnTop switches the clock window above other windows (or back) at once.
     explicit SettingsWindow(Services& services, QWidget* parent = nullptr, std::function<void(bool)> keepOnTop = {});

@@ -13,9 +13,10 @@ QFont designFont(const QString& family, double points, bool bold)
         {QStringLiteral("Impact"), {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")}},
     };
     QFont font;
-    const QStringList installed = QFontDatabase::families();
+    // The whole list of installed families is slow to build at start-up;
+    // asking for each candidate alone is not.
     for (const QString& candidate : QStringList{family} + standIns.value(family)) {
-        if (installed.contains(candidate, Qt::CaseInsensitive)) {
+        if (QFontDatabase::hasFamily(candidate)) {
             font.setFamily(candidate);
             break;
         }

@@ -7,16 +7,6 @@
 
 namespace {
 const QString kSection = QStringLiteral("Config");
-
-// The stored spelling of key, or key itself when absent.
-QString storedKey(const QJsonObject& section, const QString& key)
-{
-    for (auto it = section.begin(); it != section.end(); ++it) {
-        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
-            return it.key();
-    }
-    return key;
-}
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
@@ -30,14 +20,14 @@ QString SettingsStore::defaultFilePath()
 QString SettingsStore::read(const QString& key) const
 {
     const QJsonObject section = JsonFile::read(m_filePath).value(kSection).toObject();
-    return section.value(storedKey(section, key)).toString();
+    return section.value(JsonFile::storedKey(section, key)).toString();
 }
 
 void SettingsStore::write(const QString& key, const QString& value)
 {
     QJsonObject root = JsonFile::read(m_filePath);
     QJsonObject section = root.value(kSection).toObject();
-    section.insert(storedKey(section, key), value);
+    section.insert(JsonFile::storedKey(section, key), value);
     root.insert(kSection, section);
     JsonFile::write(m_filePath, root);
 }

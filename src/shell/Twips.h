@@ -20,6 +20,12 @@ public:
     double fromPixels(int pixels) const { return pixels * m_perPixel; }
     QPoint toPixels(double x, double y) const { return {toPixels(x), toPixels(y)}; }
     QSize sizeToPixels(double width, double height) const { return {toPixels(width), toPixels(height)}; }
+    QRect rectToPixels(double left, double top, double width, double height) const
+    {
+        return {toPixels(left, top), sizeToPixels(width, height)};
+    }
+    // Controls of dialogs are placed as they were drawn: at 15 twips to the pixel.
+    static Twips design() { return Twips(15); }
 
 private:
     double m_perPixel;

@@ -1,3 +1,4 @@
+#include "support/EnvironmentGuard.h"
 #include "LocaleWarning.h"
 #include "RegionCountry.h"
 #include "RegionPanel.h"
@@ -56,19 +57,13 @@ TEST(RegionCountryTest, NamesTheCountryOfTheLocale)
 
 TEST(RegionCountryTest, TheTimeLocaleDecides)
 {
-    const QByteArray all = qgetenv("LC_ALL"), time = qgetenv("LC_TIME"), lang = qgetenv("LANG");
-    qputenv("LC_ALL", "");
-    qputenv("LC_TIME", "id_ID.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
+    const EnvironmentGuard all("LC_ALL", ""), time("LC_TIME", "id_ID.UTF-8"), lang("LANG", "en_US.UTF-8");
     EXPECT_EQ(RegionCountry::fromEnvironment(), "Indonesia");
     qputenv("LC_ALL", "en_US.UTF-8");
     EXPECT_EQ(RegionCountry::fromEnvironment(), "United States");
     qputenv("LC_ALL", "");
     qputenv("LC_TIME", "");
     EXPECT_EQ(RegionCountry::fromEnvironment(), "United States");
-    qputenv("LC_ALL", all);
-    qputenv("LC_TIME", time);
-    qputenv("LANG", lang);
 }
 
 TEST(VemtraTest, IndonesiaEndsAtActivationWithoutWarningOrPanel)
@@ -134,8 +129,7 @@ TEST(VemtraTest, InstallButtonEndsTheProgram)
 TEST(RegionPanelTest, PicksTheFirstInstalledDesktopToolOrNone)
 {
     QTemporaryDir bin;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8());
+    const EnvironmentGuard path("PATH", bin.path().toUtf8());
     EXPECT_TRUE(DesktopRegionPanel::firstInstalled().program.isEmpty());
 
     for (const char* tool : {"xfce4-settings-manager", "systemsettings"}) {
@@ -147,7 +141,6 @@ TEST(RegionPanelTest, PicksTheFirstInstalledDesktopToolOrNone)
     const DesktopRegionPanel::Command command = DesktopRegionPanel::firstInstalled();
     EXPECT_EQ(command.program, "systemsettings");
     EXPECT_EQ(command.arguments, QStringList({"kcm_regionandlang"}));
-    qputenv("PATH", path);
 }
 
 } // namespace

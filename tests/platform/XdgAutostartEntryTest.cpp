@@ -1,3 +1,4 @@
+#include "support/EnvironmentGuard.h"
 #include "platform/XdgAutostartEntry.h"
 
 #include <QFile>
@@ -59,12 +60,10 @@ TEST(XdgAutostartEntryTest, EntryStartsTheProgramByItsAbsolutePathAndGoesAway)
 
 TEST(XdgAutostartEntryTest, LivesInTheUsersConfigFolder)
 {
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/tmp/lakri-config");
+    const EnvironmentGuard config("XDG_CONFIG_HOME", "/tmp/lakri-config");
     EXPECT_EQ(XdgAutostartEntry::defaultFilePath(), "/tmp/lakri-config/autostart/lakri.desktop");
     qputenv("XDG_CONFIG_HOME", "");
     EXPECT_EQ(XdgAutostartEntry::defaultFilePath(), qEnvironmentVariable("HOME") + "/.config/autostart/lakri.desktop");
-    qputenv("XDG_CONFIG_HOME", saved);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/EnvironmentGuard.h"
 #include "settings/SchedulePrintout.h"
 #include "settings/BackupFrame.h"
 #include "store/DayNames.h"
@@ -108,10 +109,10 @@ TEST_F(SchedulePrintoutTest, TwoPrintsDifferOnlyInThePrintLine)
 
 TEST_F(SchedulePrintoutTest, AFileThatCannotBeWrittenShowsTheErrorBoxAndOpensNothing)
 {
-    const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", QDir::temp().filePath(QStringLiteral("lakri-no-such-home/x")).toUtf8());
-    QTest::mouseClick(frame.command14(), Qt::LeftButton);
-    qputenv("HOME", home);
+    {
+        const EnvironmentGuard home("HOME", QDir::temp().filePath(QStringLiteral("lakri-no-such-home/x")).toUtf8());
+        QTest::mouseClick(frame.command14(), Qt::LeftButton);
+    }
     ASSERT_EQ(program.boxes.shown().size(), 1);
     EXPECT_EQ(program.boxes.shown()[0].icon, BoxIcon::Exclamation);
     EXPECT_TRUE(program.boxes.shown()[0].text.contains(QStringLiteral(" - ")));
