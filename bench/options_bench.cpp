@@ -127,7 +127,8 @@ int main(int argc, char** argv)
                                     day});
         }
     }
-    std::printf("schedule   %d entries, %lld bytes\n", connection.statements().fullListing().rowCount(),
+    std::printf("schedule   %lld entries, %lld bytes\n",
+                static_cast<long long>(connection.statements().fullListing().rowCount()),
                 QFileInfo(folder.databasePath()).size());
 
     SystemClock clock;

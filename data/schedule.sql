@@ -7,6 +7,8 @@
 CREATE TABLE Data (Hari TEXT, Jam TEXT, Data TEXT, Ket TEXT, idHr INTEGER, id INTEGER);
 -- The clock looks the schedule up by time once a second; keep that cheap on long schedules.
 CREATE INDEX DataJam ON Data (Jam);
+-- Every insert numbers its entry as max(id)+1, and the editor fetches, changes and deletes by id.
+CREATE INDEX DataId ON Data (id);
 
 -- Reserved row: numbered 0, not a day name. It is never listed or matched and
 -- survives deleting every entry, so max(id)+1 always gives a new entry a number.

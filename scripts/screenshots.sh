@@ -57,7 +57,29 @@ xdotool key Down Down Down Return
 sleep 1.5
 window=$(xdotool search --name '^Pengaturan$' | head -1)
 grab() { import -window "$window" -frame "$out/$1" 2>/dev/null || import -window "$window" "$out/$1"; }
+# The schedule tab: the whole shipped week (the day filter has the focus), the
+# copy frame on Monday, and the editor in new mode with a time and a day typed.
+xdotool key Home
+sleep 0.5
 grab settings-jadwal.png
+xdotool key Down alt+o
+sleep 0.5
+grab settings-jadwal-copy.png
+xdotool key alt+b
+sleep 0.5
+xdotool key alt+b
+sleep 0.5
+# Hour and minute (two digits move on by themselves), Enter to the day list,
+# Monday ticked; back to the description; further back to the sound list.
+xdotool type --delay 80 0715
+xdotool key Return
+sleep 0.3
+xdotool key space shift+Tab shift+Tab shift+Tab
+xdotool type --delay 80 "masuk jam pelajaran ke-1"
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Down
+sleep 0.5
+grab settings-jadwal-baru.png
+xdotool key alt+t
 xdotool key alt+p
 sleep 0.5
 grab settings-pengaturan.png

@@ -3,9 +3,9 @@
 #include "BackupFrame.h"
 #include "OptionsFrame.h"
 #include "DesignPlace.h"
-#include "SettingsTabs.h"
 #include "Version.h"
 #include "XPTextbox.h"
+#include "editor/ScheduleTab.h"
 #include "platform/WindowHints.h"
 #include "platform/XdgAutostartEntry.h"
 #include "services/AdminPassword.h"
@@ -77,7 +77,7 @@ QRect SettingsWindow::twips(double left, double top, double width, double height
 
 void SettingsWindow::buildTabs()
 {
-    m_schedule = new ScheduleTab;
+    m_schedule = new ScheduleTab(m_services);
     auto* optionsPage = new QWidget;
     optionsPage->setObjectName(QStringLiteral("TabPengaturan"));
     auto* helpPage = new QWidget;
@@ -104,7 +104,8 @@ void SettingsWindow::buildTabs()
         " border-top-right-radius: 3px; margin-right: 1px; }"
         "QTabBar::tab:selected { background: rgb(251,253,251); font-weight: bold; }"));
     for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage})
-        page->setStyleSheet(QStringLiteral("background: rgb(251,253,251);"));
+        // The page only: inherited by every control, it would restyle buttons and fields too.
+        page->setStyleSheet(QStringLiteral("#%1 { background: rgb(251,253,251); }").arg(page->objectName()));
 
     // Places inside the tab control's pages, from the design's places on the tab control.
     const int pageTop = m_tabs->tabBar()->sizeHint().height();
@@ -168,7 +169,10 @@ void SettingsWindow::changeEvent(QEvent* event)
 
 void SettingsWindow::onActivated()
 {
-    runPasswordGate();
+    if (!runPasswordGate())
+        return;
+    m_schedule->selectToday();
+    m_schedule->fillSoundChoices();
 }
 
 bool SettingsWindow::runPasswordGate()

@@ -42,6 +42,7 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     OptionsFrame* options() const { return m_options; }
     BackupFrame* backup() const { return m_backup; }
+    ScheduleTab* schedule() const { return m_schedule; }
     XPTextbox* helpBox() const { return m_help; }
 
 protected:

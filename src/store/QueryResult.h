@@ -12,7 +12,7 @@ public:
     QueryResult() = default;
     QueryResult(QStringList columns, QVector<QStringList> rows);
 
-    int rowCount() const { return int(m_rows.size()); }
+    qsizetype rowCount() const { return m_rows.size(); }
     // No current row: empty, or moved past the last row.
     bool atEnd() const { return m_current < 0 || m_current >= rowCount(); }
     // Before the first row; only an empty result is there.
@@ -26,5 +26,5 @@ public:
 private:
     QStringList m_columns;
     QVector<QStringList> m_rows;
-    int m_current = -1;
+    qsizetype m_current = -1;
 };

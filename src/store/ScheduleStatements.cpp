@@ -28,6 +28,41 @@ void ScheduleStatements::entryInsert(const ScheduleEntry& entry)
                  {entry.dayName, entry.timeText, entry.soundPath, entry.description, entry.dayNumber});
 }
 
+InsertOutcome ScheduleStatements::insertEach(const QVector<ScheduleEntry>& entries)
+{
+    InsertOutcome outcome;
+    try {
+        m_db.execute(QStringLiteral("BEGIN"));
+    } catch (const DatabaseError& error) {
+        outcome.failure = error;
+        return outcome;
+    }
+    qsizetype inserted = 0;
+    for (const ScheduleEntry& entry : entries) {
+        try {
+            entryInsert(entry);
+            ++inserted;
+        } catch (const DatabaseError& error) {
+            outcome.failure = error;
+            break;
+        }
+    }
+    try {
+        m_db.execute(QStringLiteral("COMMIT"));
+        outcome.stored = inserted;
+    } catch (const DatabaseError& error) {
+        // Nothing of the series reached the file (some failures already undid it all).
+        try {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        } catch (const DatabaseError&) {
+            // no transaction left to undo
+        }
+        if (!outcome.failure)
+            outcome.failure = error;
+    }
+    return outcome;
+}
+
 void ScheduleStatements::entryUpdate(const QString& entryNumber, const QString& timeText, const QString& soundPath,
                                      const QString& description)
 {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "DatabaseError.h"
 #include "QueryResult.h"
 
 #include <QString>
+#include <QVector>
+
+#include <optional>
 
 class Database;
 
@@ -14,6 +18,13 @@ struct ScheduleEntry
     QString soundPath;   // Data
     QString description; // Ket
     int dayNumber = 0;   // idHr
+};
+
+// What a series of inserts stored: the first `stored` entries, and the failure that stopped it, if one did.
+struct InsertOutcome
+{
+    qsizetype stored = 0;
+    std::optional<DatabaseError> failure;
 };
 
 // Every statement the program runs against the schedule. Each keeps its
@@ -31,6 +42,9 @@ public:
     QueryResult entryFetch(const QString& entryNumber);
     // The new entry's number is the largest number plus 1, computed by the statement itself.
     void entryInsert(const ScheduleEntry& entry);
+    // Inserts the entries in order, as entryInsert does, written to the disk once
+    // for all of them. A failure stops the series; the entries before it stay stored.
+    InsertOutcome insertEach(const QVector<ScheduleEntry>& entries);
     // Changes the time, sound path and description only.
     void entryUpdate(const QString& entryNumber, const QString& timeText, const QString& soundPath,
                      const QString& description);

@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         program.copyBuiltSkins();
+        program.openSchedule(); // the schedule tab lists it when the window loads
     }
     TestProgram program;
 };

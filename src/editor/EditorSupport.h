@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+
+class DatabaseError;
+class MessageBoxes;
+class QComboBox;
+class QPushButton;
+class QWidget;
+
+Q_DECLARE_LOGGING_CATEGORY(lcEditor)
+
+// Small pieces the schedule tab's frames share.
+namespace EditorSupport {
+// A statement failed: the error box, and a line in the log.
+void reportDatabaseError(MessageBoxes& boxes, const DatabaseError& error);
+// A command button that Enter elsewhere in the window never presses by itself.
+QPushButton* button(const QString& caption, const QString& name, QWidget* parent);
+// A drop-down list without typing.
+QComboBox* dropDown(const QString& name, QWidget* parent);
+} // namespace EditorSupport

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "shell/Services.h"
+
+#include <QGroupBox>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The frame "Atur Jadwal" (FrAtur) over the schedule list: new entries for
+// any number of days at once, or a change of the clicked entry's time, sound
+// and description. The time fields take two digits each and move on by
+// themselves; the sound comes from the program's Sound folder or any file.
+class EntryEditor : public QGroupBox
+{
+    Q_OBJECT
+public:
+    enum class Mode
+    {
+        New,
+        Change
+    };
+
+    explicit EntryEditor(Services& services, QWidget* parent = nullptr);
+
+    // "&Baru": an empty frame for new entries.
+    void openNew();
+    // "&Ganti": the clicked entry, whose day cannot be changed.
+    void openChange();
+    // "&Tutup": empties the fields and hides the frame.
+    void closeFrame();
+    // "&Simpan" and Enter in the description.
+    void save();
+
+    // The clicked entry of the list, into the fields (the frame stays as it is).
+    void loadEntry(const QString& day, const QString& time, const QString& soundPath, const QString& description);
+    void setSelectedId(qint64 id) { m_selectedId = id; }
+    qint64 selectedId() const { return m_selectedId; }
+    Mode mode() const { return m_mode; }
+
+    // The prompt item and the mp3 files of the Sound folder; the prompt selected.
+    void fillSoundChoices();
+    // The prompt item and the folder's ordinary files matching the pattern ("mp3" means "*.mp3").
+    void listSoundFiles(const QString& folder, const QString& pattern);
+    // Where the sound choices come from: the program folder's Sound, in whatever case it is written.
+    QString soundFolder() const;
+
+    // The last of the frame's controls in the tab order; the day filter follows it.
+    QWidget* lastInTabOrder() const;
+
+signals:
+    // A save stored something: the list must be rebuilt.
+    void saved();
+    // The frame was shown or hidden.
+    void shownChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void setShown(bool shown);
+    void emptyFields();
+    void focusIfShown(QWidget* widget);
+    void hourChanged(const QString& text);
+    void minuteChanged(const QString& text);
+    void checkAll(bool checked);
+    void soundChosen(int index);
+    void browse();
+    void play();
+    bool timeFieldsValid() const;
+    // The new-mode save's inserts; false when it stopped.
+    bool insertCheckedDays(const QString& time);
+
+    Services& m_services;
+    Mode m_mode = Mode::Change;
+    qint64 m_selectedId = 0;
+
+    QListWidget* m_days;
+    QCheckBox* m_all;
+    QLineEdit* m_hour;
+    QLineEdit* m_minute;
+    QLineEdit* m_second;
+    QComboBox* m_sounds;
+    QPushButton* m_play;
+    QPushButton* m_stop;
+    QLineEdit* m_music;
+    QPushButton* m_browse;
+    QLineEdit* m_description;
+    QPushButton* m_save;
+    QPushButton* m_close;
+};

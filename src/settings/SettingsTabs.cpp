@@ -1,6 +1,0 @@
-#include "SettingsTabs.h"
-
-ScheduleTab::ScheduleTab(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("TabJadwal"));
-}

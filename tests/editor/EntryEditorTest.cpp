@@ -1,0 +1,289 @@
+#include "ScheduleTabFixture.h"
+
+#include "editor/EntryEditor.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+class EntryEditorTest : public ScheduleTabTest
+{
+protected:
+    QLineEdit* field(const char* name) const { return find<QLineEdit>(name); }
+    QListWidget* days() const { return find<QListWidget>("List1"); }
+    QGroupBox* frame() const { return find<QGroupBox>("FrAtur"); }
+    QComboBox* sounds() const { return find<QComboBox>("Combo4"); }
+    void check(std::initializer_list<int> rows) const
+    {
+        for (int row : rows)
+            days()->item(row)->setCheckState(Qt::Checked);
+    }
+    void type(const char* name, const QString& text) const { QTest::keyClicks(field(name), text); }
+    QStringList checkedDays() const
+    {
+        QStringList names;
+        for (int i = 0; i < days()->count(); ++i) {
+            if (days()->item(i)->checkState() == Qt::Checked)
+                names << days()->item(i)->text();
+        }
+        return names;
+    }
+    // Rows of the whole table after the shipped ones, as "id Hari idHr Jam Data Ket".
+    QStringList newRows()
+    {
+        QStringList rows;
+        for (QueryResult all = statements().fullListing(); !all.atEnd(); all.moveNext()) {
+            if (all.value(u"id").toInt() <= 67)
+                continue;
+            rows << QStringList{all.value(u"id"),  all.value(u"Hari"), all.value(u"idHr"),
+                                all.value(u"Jam"), all.value(u"Data"), all.value(u"Ket")}
+                        .join(QLatin1Char(' '));
+        }
+        rows.sort();
+        return rows;
+    }
+    QString lastBox() const { return program.boxes.shown().isEmpty() ? QString() : program.boxes.shown().last().text; }
+};
+
+TEST_F(EntryEditorTest, NewModeStoresOneEntryPerCheckedDayAndStaysOpen)
+{
+    chooseDay("SENIN");
+    button("Command5")->click();
+    EXPECT_FALSE(frame()->isHidden());
+    EXPECT_EQ(frame()->title(), "Data Baru");
+    EXPECT_FALSE(list()->isVisible()) << "the frame covers the list";
+    QTRY_VERIFY(field("txtHour")->hasFocus());
+    EXPECT_EQ(field("txtSecond")->text(), "00");
+
+    check({0, 2, 4});
+    type("txtHour", "06");
+    QTRY_VERIFY(field("txtMinute")->hasFocus()); // two digits move on, in new mode
+    type("txtMinute", "30");
+    field("txtMusic")->setText("Sound/Pembuka.mp3");
+    type("Text1", "apel pagi");
+    QTest::keyClick(field("Text1"), Qt::Key_Return); // Enter saves
+
+    EXPECT_EQ(newRows(), QStringList({"68 SENIN 1 06:30:00 Sound/Pembuka.mp3 APEL PAGI",
+                                      "69 RABU 3 06:30:00 Sound/Pembuka.mp3 APEL PAGI",
+                                      "70 JUMAT 5 06:30:00 Sound/Pembuka.mp3 APEL PAGI"}));
+    EXPECT_TRUE(checkedDays().isEmpty());
+    for (const char* name : {"txtHour", "txtMinute", "txtMusic", "Text1"})
+        EXPECT_TRUE(field(name)->text().isEmpty()) << name;
+    EXPECT_EQ(field("txtSecond")->text(), "00");
+    EXPECT_FALSE(frame()->isHidden());
+    EXPECT_EQ(tab->editor()->mode(), EntryEditor::Mode::New);
+    EXPECT_EQ(countLine(), "Jumlah : 13 Record") << "the list is refreshed";
+    EXPECT_TRUE(program.boxes.shown().isEmpty());
+
+    // Empty sound and description are stored as empty texts; "Pilih Semua" takes every day.
+    find<QCheckBox>("Check2")->click();
+    type("txtHour", "07");
+    type("txtMinute", "00");
+    button("cmdOK")->click();
+    EXPECT_EQ(newRows().size(), 10);
+    EXPECT_TRUE(newRows().contains("77 MINGGU 7 07:00:00  "));
+    EXPECT_TRUE(find<QCheckBox>("Check2")->isChecked()) << "the box stays checked";
+    EXPECT_TRUE(checkedDays().isEmpty());
+    find<QCheckBox>("Check2")->click();
+    EXPECT_TRUE(checkedDays().isEmpty());
+
+    button("Command2")->click(); // "&Tutup"
+    EXPECT_TRUE(frame()->isHidden());
+    EXPECT_TRUE(list()->isVisible());
+}
+
+TEST_F(EntryEditorTest, SaveRefusesABadTimeOrNoDay)
+{
+    button("Command5")->click();
+    type("txtHour", "07");
+    type("txtMinute", "05");
+    button("cmdOK")->click();
+    EXPECT_EQ(lastBox(), "Silahkan tentukan Hari !");
+    EXPECT_EQ(program.boxes.shown().last().title, "Informasi");
+    EXPECT_EQ(program.boxes.shown().last().icon, BoxIcon::Information);
+    QTRY_VERIFY(days()->hasFocus());
+    EXPECT_EQ(field("txtMinute")->text(), "05") << "the fields keep their text";
+    EXPECT_TRUE(newRows().isEmpty());
+}
+
+TEST_F(EntryEditorTest, TimeFieldRules)
+{
+    // What is typed into each field, what the field then holds, and whether the save takes it.
+    struct Case
+    {
+        const char* hour;
+        const char* minute;
+        const char* second;
+        const char* holds; // hour:minute:second after typing
+        bool saves;
+    };
+    const Case cases[] = {
+        {"23", "59", "59", "23:59:59", true},    {"24", "00", "00", ":00:00", false}, // 24 empties the hour at once
+        {"07", "60", "00", "07::00", false},                                          // so does minute 60
+        {"07", "05", "60", "07:05:60", false},   // second 60 stays, but fails the save
+        {"7", "05", "00", "7:05:00", false},     // one digit
+        {"0A", "05", "00", ":05:00", false},     // a capital letter empties the hour
+        {"07", "0B", "00", "07::00", false},     // and the minute
+        {"07", "05", "0C", "07:05:0C", false},   // the second keeps it; the save refuses it
+        {"0x7", "0y5", "0z0", "07:05:00", true}, // small letters never reach a field
+    };
+    for (const Case& c : cases) {
+        button("Command5")->click();
+        check({6});
+        type("txtHour", QString::fromLatin1(c.hour));
+        type("txtMinute", QString::fromLatin1(c.minute));
+        field("txtSecond")->clear();
+        type("txtSecond", QString::fromLatin1(c.second));
+        const QString holds =
+            field("txtHour")->text() + ':' + field("txtMinute")->text() + ':' + field("txtSecond")->text();
+        EXPECT_EQ(holds, QString::fromLatin1(c.holds)) << c.hour << ' ' << c.minute << ' ' << c.second;
+        const qsizetype before = newRows().size();
+        const qsizetype boxes = program.boxes.shown().size();
+        button("cmdOK")->click();
+        EXPECT_EQ(newRows().size(), before + (c.saves ? 1 : 0)) << c.holds;
+        if (!c.saves) {
+            ASSERT_EQ(program.boxes.shown().size(), boxes + 1);
+            EXPECT_EQ(lastBox(), "Format jam:menit:detik (dua digit) masih salah atau belum lengkap!");
+            EXPECT_EQ(program.boxes.shown().last().title, "Informasi");
+            QTRY_VERIFY(field("txtHour")->hasFocus());
+        }
+        button("Command2")->click();
+    }
+}
+
+TEST_F(EntryEditorTest, EnterMovesOnAsTabDoes)
+{
+    button("Command5")->click();
+    QTest::keyClick(field("txtHour"), Qt::Key_Return);
+    QTRY_VERIFY(field("txtMinute")->hasFocus());
+    QTest::keyClick(field("txtMinute"), Qt::Key_Return);
+    QTRY_VERIFY(days()->hasFocus());
+    field("txtSecond")->setFocus();
+    QTest::keyClick(field("txtSecond"), Qt::Key_Return);
+    QTRY_VERIFY(sounds()->hasFocus());
+    EXPECT_TRUE(program.boxes.shown().isEmpty()) << "Enter in a time field saves nothing";
+    button("Command2")->click();
+
+    // Change mode: the day list and "Pilih Semua" are off, so the minute field hands on to the day filter,
+    // and two digits in the hour field stay there.
+    chooseDay("SENIN");
+    clickRow(0);
+    button("Command6")->click();
+    EXPECT_EQ(frame()->title(), "Ubah Data");
+    EXPECT_FALSE(days()->isEnabled());
+    EXPECT_FALSE(find<QCheckBox>("Check2")->isEnabled());
+    QTRY_VERIFY(field("txtHour")->hasFocus());
+    field("txtHour")->clear();
+    type("txtHour", "08");
+    QApplication::processEvents();
+    EXPECT_TRUE(field("txtHour")->hasFocus());
+    field("txtMinute")->setFocus();
+    QTest::keyClick(field("txtMinute"), Qt::Key_Return);
+    QTRY_VERIFY(filter()->hasFocus());
+}
+
+TEST_F(EntryEditorTest, ChangeModeKeepsTheDayAndTheNumber)
+{
+    chooseDay("SELASA");
+    clickRow(0); // 13, SELASA 06:55:00
+    button("Command6")->click();
+    field("txtHour")->clear();
+    type("txtHour", "06");
+    field("txtMinute")->clear();
+    type("txtMinute", "50");
+    field("txtMusic")->setText("/lain/bel.wav");
+    field("Text1")->clear();
+    type("Text1", "persiapan");
+    button("cmdOK")->click();
+
+    QueryResult changed = statements().entryFetch("13");
+    ASSERT_EQ(changed.rowCount(), 1);
+    EXPECT_EQ(changed.value(u"Hari"), "SELASA");
+    EXPECT_EQ(changed.value(u"idHr"), "2");
+    EXPECT_EQ(changed.value(u"Jam"), "06:50:00");
+    EXPECT_EQ(changed.value(u"Data"), "/lain/bel.wav");
+    EXPECT_EQ(changed.value(u"Ket"), "PERSIAPAN");
+    EXPECT_EQ(statements().fullListing().rowCount(), 67);
+    EXPECT_TRUE(frame()->isHidden()) << "a change closes the frame";
+    EXPECT_TRUE(days()->isEnabled());
+    EXPECT_EQ(column(3).first(), "PERSIAPAN");
+}
+
+TEST_F(EntryEditorTest, TypedDescriptionIsCapitalisedPastedTextIsKept)
+{
+    button("Command5")->click();
+    field("Text1")->setFocus();
+    type("Text1", "upacara ");
+    QGuiApplication::clipboard()->setText(QStringLiteral("Kelas xii"));
+    QTest::keyClick(field("Text1"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field("Text1")->text(), "UPACARA Kelas xii");
+}
+
+TEST_F(EntryEditorTest, SoundChoicesComeFromTheSoundFolderOnceAndAreStoredRelative)
+{
+    const QString folder = program.dir() + QStringLiteral("/sound"); // any letter case
+    QDir().mkpath(folder);
+    for (const char* name : {"Pembuka.mp3", "masuk.MP3", "catatan.txt"}) {
+        QFile file(folder + '/' + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    tab->fillSoundChoices();
+    tab->fillSoundChoices(); // the window activated again
+    QStringList items;
+    for (int i = 0; i < sounds()->count(); ++i)
+        items << sounds()->itemText(i);
+    EXPECT_EQ(items, QStringList({"--SILAHKAN PILIH--", "masuk.MP3", "Pembuka.mp3"}));
+    EXPECT_EQ(sounds()->currentIndex(), 0);
+
+    button("Command5")->click();
+    field("txtMusic")->setText("/tetap.mp3");
+    sounds()->activated(0); // the prompt item changes nothing
+    EXPECT_EQ(field("txtMusic")->text(), "/tetap.mp3");
+    sounds()->setCurrentIndex(2);
+    sounds()->activated(2);
+    EXPECT_EQ(field("txtMusic")->text(), "Sound/Pembuka.mp3");
+
+    // Play resolves it against the program folder; Stop goes to the same device.
+    button("Command3")->click();
+    ASSERT_EQ(program.sound.plays.size(), 1);
+    EXPECT_EQ(program.sound.plays.first(), folder + "/Pembuka.mp3");
+    button("Command4")->click();
+    EXPECT_EQ(program.sound.stops, 1);
+
+    // "&Cari": Cancel changes nothing; a chosen file is kept as chosen.
+    button("cmdBrowseM")->click();
+    EXPECT_EQ(field("txtMusic")->text(), "Sound/Pembuka.mp3");
+    EXPECT_EQ(sounds()->currentIndex(), 2);
+    ASSERT_EQ(program.boxes.fileRequests.size(), 1);
+    EXPECT_EQ(program.boxes.fileRequests.first().folder, folder);
+    EXPECT_EQ(program.boxes.fileRequests.first().mode, FileRequest::Mode::Open);
+    EXPECT_TRUE(program.boxes.fileRequests.first().filter.contains("*.midi"));
+    program.boxes.fileAnswers = {QStringLiteral("/media/usb/Bel Sekolah.wav")};
+    button("cmdBrowseM")->click();
+    EXPECT_EQ(field("txtMusic")->text(), "/media/usb/Bel Sekolah.wav");
+    EXPECT_EQ(sounds()->currentIndex(), 0);
+    button("Command3")->click();
+    EXPECT_EQ(program.sound.plays.last(), "/media/usb/Bel Sekolah.wav");
+}
+
+TEST_F(EntryEditorTest, AFailingSaveKeepsTheDaysNotYetStored)
+{
+    refuse("INSERT");
+    button("Command5")->click();
+    check({0, 1});
+    type("txtHour", "09");
+    type("txtMinute", "09");
+    button("cmdOK")->click();
+    EXPECT_EQ(program.boxes.shown().last().icon, BoxIcon::Exclamation);
+    EXPECT_EQ(checkedDays(), QStringList({"SENIN", "SELASA"}));
+    EXPECT_EQ(field("txtHour")->text(), "09") << "the fields are kept for another try";
+    EXPECT_TRUE(newRows().isEmpty());
+}
+
+} // namespace
