@@ -29,7 +29,10 @@ if ! (cd "$build" && cpack -G DEB --config CPackConfig.cmake) >"$work/cpack.log"
     exit 1
 fi
 debs=("$build"/package/lakri_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: expected one package, got: ${debs[*]}" >&2; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "FAIL: expected one package, got: ${debs[*]}" >&2
+    exit 1
+fi
 deb=${debs[0]}
 echo "$deb"
 
@@ -102,8 +105,9 @@ check "menu entry's icon is in the hicolor theme" test -f "$root/usr/share/icons
 check "menu entry in Education" grep -q 'Education' <<<"$(entry Categories)"
 unit=$root/lib/systemd/system/lakri-bel.service
 if command -v systemd-analyze >/dev/null; then
-    # The unit names the installed program; check it against the extracted tree.
-    check "systemd unit" systemd-analyze verify --root="$root" /lib/systemd/system/lakri-bel.service
+    # The unit names the installed program: check a copy that names the extracted one.
+    sed "s#^ExecStart=/#ExecStart=$root/#" "$root/lib/systemd/system/lakri-bel.service" >"$work/lakri-bel.service"
+    check "systemd unit" systemd-analyze verify "$work/lakri-bel.service"
 fi
 for line in 'User=lakri' 'ExecStart=/usr/lib/lakri/lakri' 'WantedBy=multi-user.target'; do
     check "unit lacks $line" grep -qx "$line" "$unit"
@@ -120,6 +124,7 @@ for cmd in addgroup adduser deluser delgroup chown locale-gen systemctl deb-syst
     printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$cmd" "$calls" >"$stubs/$cmd"
 done
 # getent knows the administrator who ran apt, not yet the package's accounts.
+# shellcheck disable=SC2016 # the stub expands its own arguments
 printf '#!/bin/sh\necho "getent $*" >>"%s"\n[ "$2" = guru ] && echo "guru:x:1000:1000::/home/guru:/bin/bash"\n[ "$2" = guru ]\n' \
     "$calls" >"$stubs/getent"
 # A machine whose locales lack Indonesian.
@@ -154,7 +159,7 @@ check "bell-box account created" grep -q '^adduser --system .* lakri$' "$calls"
 check "installing administrator joins the group" called "adduser --quiet guru lakri"
 check "Indonesian locale enabled" grep -qx 'id_ID.UTF-8 UTF-8' "$root/etc/locale.gen"
 check "other locales left alone" grep -qx '# en_US.UTF-8 UTF-8' "$root/etc/locale.gen"
-check "locales generated" called "locale-gen"
+check "locales generated" grep -q "^locale-gen" "$calls"
 check "service state recorded" called "deb-systemd-helper update-state lakri-bel.service"
 check "service never enabled by the package" bash -c "! grep -q 'enable' '$calls'"
 
@@ -182,7 +187,7 @@ check "a reinstall keeps the school's files" test "$(snapshot)" = "$before"
 
 # Removal: the package's files go, the school's stay.
 run_script prerm remove
-rm -rf "$root/usr" "$root/lib"
+rm -rf "${root:?}/usr" "${root:?}/lib"
 run_script postrm remove
 check "a removal keeps the school's files" test "$(snapshot)" = "$before"
 check "a removal keeps the accounts" bash -c "! grep -q '^del' '$calls'"
@@ -194,7 +199,7 @@ check "installing again after a removal keeps the school's files" test "$(snapsh
 
 # Purge takes everything.
 run_script prerm remove
-rm -rf "$root/usr" "$root/lib"
+rm -rf "${root:?}/usr" "${root:?}/lib"
 run_script postrm remove
 run_script postrm purge
 check "a purge removes the school's files" test ! -e "$root$state"
