@@ -53,9 +53,13 @@ cat >"$work/expected" <<'EOF'
 ./usr/lib/lakri/lakri
 ./usr/share/applications/lakri.desktop
 ./usr/share/doc/lakri/changelog.Debian.gz
+./usr/share/doc/lakri/PANDUAN.md
+./usr/share/doc/lakri/README.md
 ./usr/share/doc/lakri/copyright
 ./usr/share/icons/hicolor/64x64/apps/lakri.png
 ./usr/share/lakri/Lakri.db3
+./usr/share/man/man1/lakri.1.gz
+./usr/share/man/man1/vemtra.1.gz
 ./usr/share/lakri/Sound/Penutup.mp3
 ./usr/share/lakri/Sound/Pembuka.mp3
 EOF
