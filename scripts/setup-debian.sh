@@ -21,6 +21,8 @@ packages=(
     fonts-dejavu-core fonts-liberation
     # locales used by the weekday names and the locale checker
     locales
+    # the Debian package and its checks
+    dpkg-dev fakeroot file lintian desktop-file-utils shellcheck adduser
 )
 
 missing=()

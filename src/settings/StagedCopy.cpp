@@ -4,11 +4,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcStagedCopy, "lakri.settings.stagedcopy")
 
 namespace {
 [[noreturn]] void throwSystemError(int number)
@@ -30,13 +35,25 @@ void syncFolder(const QString& folder)
 StagedCopy::StagedCopy(const QString& target) : m_target(target)
 {
     const QFileInfo info(target);
-    QByteArray name =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        throwSystemError(errno);
+    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    // Made like any new file (umask, the folder's group and default ACL), not
+    // private as a temporary file would be: a shared schedule folder stays shared.
+    int fd = -1;
+    while (fd < 0) {
+        m_path = stem + QString::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            throwSystemError(errno);
+    }
+    // A file that replaces another keeps its mode and group, so every member
+    // of the group can still change the schedule after a restore.
+    struct stat replaced;
+    if (::stat(QFile::encodeName(target).constData(), &replaced) == 0) {
+        if (::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0)
+            qCWarning(lcStagedCopy) << "cannot give" << m_path << "the group of" << target << qt_error_string(errno);
+        ::fchmod(fd, replaced.st_mode & 0777);
+    }
     ::close(fd);
-    m_path = QFile::decodeName(name);
 }
 
 StagedCopy::~StagedCopy()

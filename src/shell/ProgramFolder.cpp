@@ -1,6 +1,7 @@
 #include "ProgramFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 ProgramFolder::ProgramFolder(QString dir) : m_dir(QDir::cleanPath(std::move(dir))) {}
@@ -28,7 +29,11 @@ QString ProgramFolder::resolve(const QString& relative) const
 
 QString ProgramFolder::databasePath() const
 {
-    return resolve(QStringLiteral("\\Lakri.db3"));
+    const QString path = resolve(QStringLiteral("\\Lakri.db3"));
+    // An installed program links its schedule in from the school's writable
+    // folder: backups, restores and the file kept beside a restore work there.
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path;
 }
 
 QString ProgramFolder::soundPath(const QString& stored) const

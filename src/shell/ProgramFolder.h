@@ -14,6 +14,7 @@ public:
     // "\Skins\aqua.ico" -> <folder>/Skins/aqua.ico, each part matched without
     // regard to case against what exists; parts that do not exist are kept as written.
     QString resolve(const QString& relative) const;
+    // The schedule file; where it is a link, the file the link names.
     QString databasePath() const;
     // A sound path as an entry stores it: an absolute path as it is; a relative
     // one ("Sound/Pembuka.mp3", "\Sound\pembuka.mp3") inside this folder, so

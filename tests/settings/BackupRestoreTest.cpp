@@ -9,12 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -277,6 +279,37 @@ TEST_F(BackupRestoreTest, RestoreReplacesTheScheduleEndsTheProgramAndTheNextStar
     trigger.ring(QStringLiteral("Senin"), QStringLiteral("07:30:00"));
     trigger.ring(QStringLiteral("Senin"), QStringLiteral("07:00:00")); // the replaced schedule's bell
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/puasa.mp3"}));
+}
+
+// The installed program links its schedule in from a shared folder where every
+// member of a group may change it.
+TEST_F(BackupRestoreTest, RestoreThroughALinkedScheduleReplacesTheLinkedFileAndKeepsItShared)
+{
+    const QString backup = fastingBackup();
+    const QString shared = program.dir() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QString real = shared + QStringLiteral("/Lakri.db3");
+    program.connection.release();
+    ASSERT_TRUE(QFile::rename(program.databasePath(), real));
+    ASSERT_TRUE(QFile::link(real, program.databasePath()));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0664), 0);
+    const QByteArray replaced = bytesOf(real);
+    program.openSchedule();
+    const mode_t umaskBefore = ::umask(022);
+
+    program.boxes.answers = {BoxAnswer::Yes};
+    clickRestore(backup);
+    ::umask(umaskBefore);
+
+    EXPECT_TRUE(program.end.hasEnded());
+    EXPECT_EQ(QFileInfo(program.databasePath()).symLinkTarget(), real);
+    EXPECT_EQ(rowsOf(real), rowsOf(backup));
+    struct stat restored
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &restored), 0);
+    EXPECT_EQ(restored.st_mode & 0777, 0664u);
+    EXPECT_EQ(bytesOf(shared + QStringLiteral("/Lakri-sebelum-restore-20261214-070000.db3")), replaced);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shell/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,19 @@ TEST(ProgramFolderTest, ResolvesWindowsStylePathsWithoutRegardToCase)
         EXPECT_EQ(folder.resolve(QString::fromLatin1(c.stored)), dir.filePath(QString::fromLatin1(c.expected))) << c.stored;
 
     EXPECT_EQ(folder.databasePath(), dir.filePath(QStringLiteral("Lakri.db3")));
+}
+
+TEST(ProgramFolderTest, ALinkedScheduleIsTheFileTheLinkNamesEvenWhenItIsMissing)
+{
+    QTemporaryDir dir;
+    QTemporaryDir state;
+    const QString real = state.filePath(QStringLiteral("Lakri.db3"));
+    ASSERT_TRUE(QFile::link(real, dir.filePath(QStringLiteral("Lakri.db3"))));
+    const ProgramFolder folder(dir.path());
+    // Missing: the start-up message then names where the schedule belongs.
+    EXPECT_EQ(folder.databasePath(), real);
+    QFile(real).open(QIODevice::WriteOnly);
+    EXPECT_EQ(folder.databasePath(), real);
 }
 
 TEST(ProgramFolderTest, SoundPathsStoredRelativeRingFromThisFolderAbsoluteOnesStayAsStored)
