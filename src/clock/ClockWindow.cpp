@@ -5,6 +5,7 @@
 #include "menu/MenuForm.h"
 #include "platform/Clock.h"
 #include "platform/LocaleInfo.h"
+#include "platform/Logging.h"
 #include "platform/WindowHints.h"
 #include "shell/DesignFont.h"
 #include "shell/MessageBoxes.h"
@@ -53,8 +54,8 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     // Referring to the menu form loads it: keep-on-top, and the tray when the program ended minimised.
     m_menu = std::make_unique<MenuForm>(m_services, *this);
     m_menu->load();
-    showSkin(skin.isEmpty() ? Skins::kDefault : skin);
-    m_menu->markSkin(skin.isEmpty() ? Skins::kDefault : skin);
+    showSkin(skin);
+    m_menu->markSkin(Skins::known(skin));
     m_picture->move(0, 0);
     cutShape();
     m_day->setText(m_services.locale.longDayName(m_services.clock.now().date().dayOfWeek()));
@@ -116,8 +117,11 @@ void ClockWindow::placeFromSettings()
 
 void ClockWindow::showSkin(const QString& skinName)
 {
-    const QString file = skinFile(skinName);
-    m_picture->setPicture(file.isEmpty() ? QImage() : QImage(m_services.folder.resolve(file)));
+    const QString file = m_services.folder.resolve(skinFile(skinName));
+    const QImage picture(file);
+    if (picture.isNull())
+        qCWarning(lcUi) << "skin picture" << file << "cannot be read; showing the plain face";
+    m_picture->setPicture(picture);
 }
 
 void ClockWindow::cutShape()

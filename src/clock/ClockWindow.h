@@ -33,7 +33,7 @@ public:
     explicit ClockWindow(Services& services, QWidget* parent = nullptr);
     ~ClockWindow() override;
 
-    // The skin's picture file ("" for a name outside the three).
+    // The skin's picture file; a name outside the three is Aqua.
     static QString skinFile(const QString& skinName);
 
     // Shows the window, restored and in front of the others (a later start asks for this).
