@@ -14,7 +14,9 @@
 #include "shell/SettingsStore.h"
 #include "shell/Skins.h"
 #include "shell/Twips.h"
+#include "shell/WindowKeeper.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -218,13 +220,16 @@ void ClockWindow::reportLater(const QString& text)
 void ClockWindow::bringToFront()
 {
     // A later start brings the clock back also from the tray.
-    if (m_menu->isMinimised()) {
+    if (m_menu->isMinimised())
         m_menu->restoreFromTray();
-    } else if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
-        // Unmapped behind Qt's back, it still counts as visible to Qt: hide it first so that showing maps it again.
-        hide();
-    }
-    showNormal();
-    raise();
-    activateWindow();
+    // The clock, then whatever dialog is open over it (a minimised one included).
+    WindowKeeper::bringBack(this);
+}
+
+void ClockWindow::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }

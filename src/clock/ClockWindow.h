@@ -61,6 +61,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The clock stays until "Exit": a close request from the window manager (Alt+F4) is refused.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void placeFromSettings();

@@ -34,8 +34,8 @@ QImage cut(const QImage& smooth, QColor rim)
             const QRgb pixel = source.valid(x, y) ? source.pixel(x, y) : qRgba(0, 0, 0, 0);
             const int alpha = qAlpha(pixel);
             const auto over = [alpha](int top, int bottom) { return (top * alpha + bottom * (255 - alpha)) / 255; };
-            QRgb opaque = qRgb(over(qRed(pixel), rim.red()), over(qGreen(pixel), rim.green()),
-                               over(qBlue(pixel), rim.blue()));
+            QRgb opaque =
+                qRgb(over(qRed(pixel), rim.red()), over(qGreen(pixel), rim.green()), over(qBlue(pixel), rim.blue()));
             if ((opaque & 0xffffff) == key) // would be cut away as background
                 opaque ^= 1;
             line[x] = opaque;

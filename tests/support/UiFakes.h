@@ -65,6 +65,8 @@ class RecordingWindowHints final : public WindowHints
 public:
     void skipTaskbar(QWidget*) override { ++skipTaskbarCalls; }
     void keepAbove(QWidget*, bool on) override { keepAboveCalls.append(on); }
+    void noMinimise(QWidget*) override { ++noMinimiseCalls; }
     int skipTaskbarCalls = 0;
+    int noMinimiseCalls = 0;
     QList<bool> keepAboveCalls;
 };
