@@ -18,6 +18,7 @@
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
+#include "support/TestProgram.h"
 #include "shell/SettingsStore.h"
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
@@ -39,42 +40,6 @@
 #endif
 
 namespace {
-
-class AnsweringBoxes final : public MessageBoxes
-{
-public:
-    BoxAnswer show(const BoxRequest& request) override
-    {
-        if (request.icon == BoxIcon::Exclamation)
-            std::fprintf(stderr, "error box: %s\n", qPrintable(request.text));
-        return request.buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
-    }
-    MaskedAnswer askMasked(const MaskedRequest&) override { return {QString(), true}; }
-    QString chooseFile(const FileRequest&) override { return target; }
-    QString target;
-};
-
-class QuietLauncher final : public CommandLauncher
-{
-public:
-    bool start(const QString&, const QStringList&) override { return true; }
-};
-
-class SilentSound final : public SoundDevice
-{
-public:
-    void play(const QString&) override {}
-    void stop() override {}
-    qint64 lengthMs(const QString&) override { return 0; }
-    qint64 positionMs(const QString&) override { return 0; }
-};
-
-class NoHints final : public WindowHints
-{
-public:
-    void skipTaskbar(QWidget*) override {}
-    void keepAbove(QWidget*, bool) override {}
-};
 
 struct Figures
 {
@@ -105,15 +70,13 @@ int main(int argc, char** argv)
     qputenv("HOME", sandbox.path().toUtf8());
     QApplication app(argc, argv);
 
-    const QString folderPath = sandbox.filePath(QStringLiteral("Lakri"));
+    // The test suite's program folder and fakes: every question answered Yes, every file dialog with the target.
+    TestProgram program;
+    program.openSchedule();
+    ScheduleConnection& connection = program.connection;
+    const ProgramFolder& folder = program.folder;
+    const QString folderPath = program.dir();
     QDir().mkpath(folderPath + QStringLiteral("/Backup"));
-    QFile::copy(QStringLiteral(LAKRI_PROGRAM_FOLDER "/Lakri.db3"), folderPath + QStringLiteral("/Lakri.db3"));
-    QFile::setPermissions(folderPath + QStringLiteral("/Lakri.db3"), QFile::ReadOwner | QFile::WriteOwner);
-
-    ProgramFolder folder(folderPath);
-    SettingsStore settings(sandbox.filePath(QStringLiteral("settings.json")));
-    ScheduleConnection connection;
-    connection.open(folder.databasePath());
     {
         // 10,000 entries spread over the week, each with a long description.
         ScheduleStatements statements = connection.statements();
@@ -131,17 +94,9 @@ int main(int argc, char** argv)
                 static_cast<long long>(connection.statements().fullListing().rowCount()),
                 QFileInfo(folder.databasePath()).size());
 
-    SystemClock clock;
-    SystemLocaleInfo locale;
-    QuietLauncher launcher;
-    AnsweringBoxes boxes;
-    boxes.target = folderPath + QStringLiteral("/Backup/bench.db3");
-    SilentSound sound;
-    ProgramEnd end(connection);
-    NoHints hints;
-    JsonRegistryStore registry(sandbox.filePath(QStringLiteral("hkcu.json")),
-                               sandbox.filePath(QStringLiteral("hklm.json")));
-    Services services{{folder, settings, connection, clock, locale, launcher, sound, end, registry}, boxes, hints};
+    program.boxes.sayYes = true;
+    program.boxes.fileWhenEmpty = folderPath + QStringLiteral("/Backup/bench.db3");
+    Services& services = program.services;
 
     const int runs = quick ? 5 : 30;
     Figures backup;

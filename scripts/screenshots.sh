@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the built program under a private X
-# server with a window manager and a panel: each clock skin, the popup menu
+# server with a window manager and a panel: each clock skin (and the three
+# side by side), the popup menu
 # and the tray balloon; the settings window's tabs and the backup dialog. Usage: scripts/screenshots.sh [build folder] [output folder]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -36,6 +37,7 @@ for skin in Aqua Matrix Digital; do
     shot 155x128+180+80 "clock-$(echo "$skin" | tr 'A-Z' 'a-z').png"
     stop
 done
+convert "$out/clock-aqua.png" "$out/clock-matrix.png" "$out/clock-digital.png" +append "$out/clock-faces.png"
 
 settings ""
 start

@@ -2,10 +2,12 @@
 // Usage: lakri-artwork <Skins folder>
 //
 // Clock skins are cut to their outline by colour: every pixel equal to the
-// top-left pixel goes. Edges anti-aliased against that colour would leave a
-// fringe, so each picture is drawn smoothly and then given a hard outline:
-// a pixel is either fully part of the face or exactly the key colour.
+// top-left pixel goes. The window keeps the outline cut at start-up when the
+// skin changes, so all three faces are drawn inside one common outline
+// (SkinOutline) with a hard edge: a pixel is either fully part of the face or
+// exactly the key colour.
 #include "clock/SkinGeometry.h"
+#include "clock/SkinOutline.h"
 
 #include <QDir>
 #include <QFont>
@@ -34,29 +36,6 @@ QImage drawSmooth(QSize size, const Draw& draw)
     painter.setRenderHint(QPainter::TextAntialiasing);
     draw(painter);
     painter.end();
-    return image;
-}
-
-// Hard outline: half-covered edge pixels become opaque in their own colour,
-// the rest transparent. No opaque pixel may equal the picture area's background.
-QImage hardOutline(const QImage& smooth)
-{
-    QImage image = smooth.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = SkinGeometry::kPictureBackground.rgb();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            QRgb pixel = line[x];
-            if (qAlpha(pixel) < 128) {
-                line[x] = qRgba(0, 0, 0, 0);
-                continue;
-            }
-            pixel = qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
-            if ((pixel & 0xffffff) == (key & 0xffffff))
-                pixel = qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel) ^ 1);
-            line[x] = pixel;
-        }
-    }
     return image;
 }
 
@@ -121,7 +100,7 @@ void gloss(QPainter& p, double radius)
 
 QImage aqua()
 {
-    return hardOutline(drawSmooth(kFace, [](QPainter& p) {
+    return SkinOutline::cut(drawSmooth(kFace, [](QPainter& p) {
         QRadialGradient bezel(kCentre - QPointF(10, 12), 52);
         bezel.setColorAt(0, QColor(120, 190, 235));
         bezel.setColorAt(0.6, QColor(25, 95, 160));
@@ -140,12 +119,12 @@ QImage aqua()
         ticks(p, 34.5, QColor(16, 60, 110), QColor(60, 120, 170));
         numerals(p, 25.5, QColor(16, 60, 110), 8);
         gloss(p, 35);
-    }));
+    }), QColor(10, 45, 95));
 }
 
 QImage matrix()
 {
-    return hardOutline(drawSmooth(kFace, [](QPainter& p) {
+    return SkinOutline::cut(drawSmooth(kFace, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(4, 10, 4));
         p.drawEllipse(kCentre, 40.5, 40.5);
@@ -182,26 +161,30 @@ QImage matrix()
 
         ticks(p, 34.5, QColor(0, 40, 10), QColor(0, 80, 20));
         numerals(p, 25.5, QColor(0, 40, 10), 8);
-    }));
+    }), QColor(4, 10, 4));
 }
 
+// A round desk clock with a plain LCD window: the time and day labels are
+// the only figures on it (lit segments of a fixed time would read as the time).
 QImage digital()
 {
-    const QImage outlined = hardOutline(drawSmooth(kFace, [](QPainter& p) {
-        const QRectF caseRect(0.5, 4.5, 82, 76);
-        QLinearGradient body(0, caseRect.top(), 0, caseRect.bottom());
-        body.setColorAt(0, QColor(86, 90, 98));
+    const QImage outlined = SkinOutline::cut(drawSmooth(kFace, [](QPainter& p) {
+        QLinearGradient body(0, 0, 0, kFace.height());
+        body.setColorAt(0, QColor(96, 100, 108));
         body.setColorAt(0.5, QColor(44, 46, 52));
         body.setColorAt(1, QColor(24, 25, 28));
-        p.setPen(QPen(QColor(14, 14, 16), 1));
+        p.setPen(Qt::NoPen);
         p.setBrush(body);
-        p.drawRoundedRect(caseRect, 11, 11);
+        p.drawEllipse(kCentre, 41.5, 41.5);
+        p.setPen(QPen(QColor(130, 134, 142), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(kCentre, 37.5, 37.5);
 
         p.setPen(QColor(190, 195, 205));
         p.setFont(font(5.5));
-        p.drawText(QRectF(0, 6, 83, 8), Qt::AlignCenter, QStringLiteral("D I G I T A L"));
+        p.drawText(QRectF(0, 11, 85, 8), Qt::AlignCenter, QStringLiteral("D I G I T A L"));
 
-        const QRectF lcd(7, 15, 69, 56);
+        const QRectF lcd(12, 21, 61, 43);
         QLinearGradient glass(0, lcd.top(), 0, lcd.bottom());
         glass.setColorAt(0, QColor(200, 214, 178));
         glass.setColorAt(1, QColor(160, 182, 140));
@@ -209,21 +192,10 @@ QImage digital()
         p.setBrush(glass);
         p.drawRoundedRect(lcd, 5, 5);
 
-        // Unlit segments, as a real LCD shows them.
-        p.setPen(QColor(120, 140, 105, 110));
-        p.setFont(font(11));
-        p.drawText(QRectF(lcd.left(), 17, lcd.width(), 12), Qt::AlignCenter, QStringLiteral("88:88"));
-        p.setFont(font(6));
-        p.setPen(QColor(60, 72, 55));
-        p.drawText(QRectF(lcd.left(), 60, lcd.width(), 9), Qt::AlignCenter, QStringLiteral("LAKRI"));
-
-        // Two buttons on the case.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(150, 30, 30));
-        p.drawRoundedRect(QRectF(20, 73.5, 12, 4), 2, 2);
-        p.setBrush(QColor(70, 74, 80));
-        p.drawRoundedRect(QRectF(51, 73.5, 12, 4), 2, 2);
-    }));
+        p.setFont(font(5.5));
+        p.setPen(QColor(190, 195, 205));
+        p.drawText(QRectF(0, 66, 85, 8), Qt::AlignCenter, QStringLiteral("LAKRI"));
+    }), QColor(24, 25, 28));
     return onKeyColour(outlined, QColor(255, 0, 255));
 }
 

@@ -40,6 +40,7 @@ bool Startup::run()
     }
 
     m_clock = std::make_unique<ClockWindow>(m_services);
+    m_services.boxes.setOwner(m_clock.get()); // every box is a dialog of the clock
     m_settings = std::make_unique<SettingsOpener>(m_services, m_clock.get());
     m_settings->setKeepOnTop([this](bool on) { m_clock->setKeepOnTop(on); });
     m_clock->menu().setSettingsOpener([this](bool modal) { m_settings->open(modal); });

@@ -1,6 +1,7 @@
 #include "bell/BellJournal.h"
 #include "bell/JournalWriter.h"
 #include "CommandLine.h"
+#include "Startup.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/GstSoundDevice.h"
@@ -8,12 +9,13 @@
 #include "platform/LocalSingleInstance.h"
 #include "platform/RegistryStore.h"
 #include "platform/WindowHints.h"
+#include "shell/IndonesianQtTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
-#include "Startup.h"
+#include "shell/WindowKeeper.h"
 #include "store/ScheduleConnection.h"
 
 #include <QApplication>
@@ -38,6 +40,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lakri"));
     QApplication::setQuitOnLastWindowClosed(false); // the clock may be hidden in the tray
+    // Qt's own buttons and menus, in the program's language.
+    IndonesianQtTexts qtTexts;
+    QApplication::installTranslator(&qtTexts);
 
     ProgramFolder folder(QApplication::applicationDirPath());
     SettingsStore settings(SettingsStore::defaultFilePath());
@@ -53,6 +58,7 @@ int main(int argc, char** argv)
     // event loop runs, while the clock is already on the screen.
     GstSoundDevice sound(settings.read(SettingsKeys::SoundSink));
     DesktopWindowHints hints;
+    WindowKeeper keeper(hints);
     JsonRegistryStore registry = JsonRegistryStore::forThisUser();
     JournalWriter journalFile(BellJournal::defaultFilePath());
     BellJournal journal(journalFile, clock, sound);

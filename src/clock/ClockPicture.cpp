@@ -1,6 +1,7 @@
 #include "ClockPicture.h"
 
 #include "SkinGeometry.h"
+#include "SkinOutline.h"
 
 #include <QPainter>
 
@@ -18,10 +19,9 @@ void ClockPicture::setPicture(const QImage& picture)
     m_drawn = QImage(size(), QImage::Format_RGB32);
     m_drawn.fill(SkinGeometry::kPictureBackground);
     m_hasPicture = !picture.isNull();
-    if (m_hasPicture) {
-        QPainter painter(&m_drawn);
-        painter.drawImage(0, 0, picture);
-    }
+    QPainter painter(&m_drawn);
+    painter.drawImage(0, 0, m_hasPicture ? picture : SkinOutline::plainFace());
+    painter.end();
     update();
 }
 

@@ -14,10 +14,12 @@ class ClockPicture : public QWidget
 public:
     ClockPicture(const ClockHands& hands, double twipsPerPixel, QSize size, QWidget* parent = nullptr);
 
-    // Draws the picture from the top-left corner; a null image leaves only the background.
+    // Draws the picture from the top-left corner; a null image (a picture that
+    // could not be read) draws the plain face instead, so the clock stays in sight.
     void setPicture(const QImage& picture);
     // The drawn image: background plus picture, without hands or labels.
     const QImage& drawnImage() const { return m_drawn; }
+    // False while the plain face stands in for an unreadable picture.
     bool hasPicture() const { return m_hasPicture; }
 
 protected:

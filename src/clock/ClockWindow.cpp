@@ -5,6 +5,7 @@
 #include "menu/MenuForm.h"
 #include "platform/Clock.h"
 #include "platform/LocaleInfo.h"
+#include "platform/Logging.h"
 #include "platform/WindowHints.h"
 #include "shell/DesignFont.h"
 #include "shell/MessageBoxes.h"
@@ -13,7 +14,9 @@
 #include "shell/SettingsStore.h"
 #include "shell/Skins.h"
 #include "shell/Twips.h"
+#include "shell/WindowKeeper.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -53,8 +56,8 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     // Referring to the menu form loads it: keep-on-top, and the tray when the program ended minimised.
     m_menu = std::make_unique<MenuForm>(m_services, *this);
     m_menu->load();
-    showSkin(skin.isEmpty() ? Skins::kDefault : skin);
-    m_menu->markSkin(skin.isEmpty() ? Skins::kDefault : skin);
+    showSkin(skin);
+    m_menu->markSkin(Skins::known(skin));
     m_picture->move(0, 0);
     cutShape();
     m_day->setText(m_services.locale.longDayName(m_services.clock.now().date().dayOfWeek()));
@@ -116,8 +119,11 @@ void ClockWindow::placeFromSettings()
 
 void ClockWindow::showSkin(const QString& skinName)
 {
-    const QString file = skinFile(skinName);
-    m_picture->setPicture(file.isEmpty() ? QImage() : QImage(m_services.folder.resolve(file)));
+    const QString file = m_services.folder.resolve(skinFile(skinName));
+    const QImage picture(file);
+    if (picture.isNull())
+        qCWarning(lcUi) << "skin picture" << file << "cannot be read; showing the plain face";
+    m_picture->setPicture(picture);
 }
 
 void ClockWindow::cutShape()
@@ -214,13 +220,16 @@ void ClockWindow::reportLater(const QString& text)
 void ClockWindow::bringToFront()
 {
     // A later start brings the clock back also from the tray.
-    if (m_menu->isMinimised()) {
+    if (m_menu->isMinimised())
         m_menu->restoreFromTray();
-    } else if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
-        // Unmapped behind Qt's back, it still counts as visible to Qt: hide it first so that showing maps it again.
-        hide();
-    }
-    showNormal();
-    raise();
-    activateWindow();
+    // The clock, then whatever dialog is open over it (a minimised one included).
+    WindowKeeper::bringBack(this);
+}
+
+void ClockWindow::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }

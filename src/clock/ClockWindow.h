@@ -33,7 +33,7 @@ public:
     explicit ClockWindow(Services& services, QWidget* parent = nullptr);
     ~ClockWindow() override;
 
-    // The skin's picture file ("" for a name outside the three).
+    // The skin's picture file; a name outside the three is Aqua.
     static QString skinFile(const QString& skinName);
 
     // Shows the window, restored and in front of the others (a later start asks for this).
@@ -61,6 +61,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The clock stays until "Exit": a close request from the window manager (Alt+F4) is refused.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void placeFromSettings();

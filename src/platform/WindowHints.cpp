@@ -7,8 +7,6 @@
 #include "x11/X11WindowState.h"
 #endif
 
-
-
 namespace {
 // Asks the window manager to add or remove window states; only X11 has a say here.
 void changeState([[maybe_unused]] QWidget* window, [[maybe_unused]] bool add, [[maybe_unused]] const char* first,
@@ -34,4 +32,13 @@ void DesktopWindowHints::keepAbove(QWidget* window, bool on)
     else
         window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     changeState(window, on, "_NET_WM_STATE_ABOVE");
+}
+
+void DesktopWindowHints::noMinimise([[maybe_unused]] QWidget* dialog)
+{
+    // Qt's Motif hints already leave out minimise and maximise for a dialog
+    // without those buttons; the window type is what is left to set.
+#ifdef LAKRI_HAVE_X11
+    X11WindowState::setNoMinimiseType(dialog);
+#endif
 }

@@ -12,6 +12,10 @@ public:
     virtual void skipTaskbar(QWidget* window) = 0;
     // Without moving, resizing or activating the window.
     virtual void keepAbove(QWidget* window, bool on) = 0;
+    // A dialog of the clock offers no minimise or maximise, whatever the window
+    // manager: a minimised dialog would take the clock with it and leave nothing
+    // on the taskbar to bring them back. Before the window is mapped.
+    virtual void noMinimise(QWidget* dialog) = 0;
 };
 
 // X11 (EWMH) when running on xcb; elsewhere Qt's own flags.
@@ -20,4 +24,5 @@ class DesktopWindowHints final : public WindowHints
 public:
     void skipTaskbar(QWidget* window) override;
     void keepAbove(QWidget* window, bool on) override;
+    void noMinimise(QWidget* dialog) override;
 };

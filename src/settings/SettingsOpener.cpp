@@ -1,12 +1,13 @@
 #include "SettingsOpener.h"
 
 #include "SettingsWindow.h"
+#include "shell/WindowKeeper.h"
 
 void SettingsOpener::open(bool modal)
 {
     if (m_open) {
-        m_open->raise();
-        m_open->activateWindow();
+        // Also when minimised or behind other windows, and with its password prompt on top.
+        WindowKeeper::bringBack(m_open);
         return;
     }
     // Created on every opening and destroyed on closing, so each opening loads it afresh.

@@ -10,7 +10,8 @@
 class QWidget;
 
 // Opens the settings window: modal from the clock's menu, without waiting
-// from the tray's. While one is open, asking again brings it to the front.
+// from the tray's. While one is open, asking again brings it back: shown,
+// restored and in front, with any box it waits for.
 class SettingsOpener
 {
 public:

@@ -14,6 +14,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
+#include "shell/WindowKeeper.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,8 +141,7 @@ void SettingsWindow::showHelp(int index)
 void SettingsWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     QTimer::singleShot(0, this, [this] { m_services.hints.skipTaskbar(this); });
 }
 

@@ -1,5 +1,7 @@
 #include "MaskedInputBox.h"
 
+#include "WindowKeeper.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,4 +66,10 @@ MaskedAnswer MaskedInputBox::ask()
     if (exec() == QDialog::Accepted)
         return {m_field->text(), false};
     return {QString(), true};
+}
+
+void MaskedInputBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this); // where an input box opens, whatever window asked
 }

@@ -22,6 +22,9 @@ public:
     // Shows the box and waits for it to close.
     MaskedAnswer ask();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLineEdit* m_field;
 };

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "MaskedInputBox.h"
+#include "WindowKeeper.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -26,7 +27,30 @@ void MessageBoxes::information(const QString& text, const QString& title)
     show({BoxIcon::Information, BoxButtons::Ok, title, text});
 }
 
+QWidget* MessageBoxes::boxParent() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->windowType() != Qt::Popup)
+        return active;
+    return m_owner;
+}
+
 namespace {
+// Opens in the middle of the screen, wherever its owner stands (the clock sits at the top).
+class CentredMessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        centreOnScreen(this);
+    }
+};
+
 QMessageBox::Icon qtIcon(BoxIcon icon)
 {
     switch (icon) {
@@ -48,7 +72,7 @@ QMessageBox::Icon qtIcon(BoxIcon icon)
 MaskedAnswer QtMessageBoxes::askMasked(const MaskedRequest& request)
 {
     MaskedInputBox box(request.prompt, request.title, request.defaultText, request.mask, request.maxLength,
-                       request.digitsOnly, QApplication::activeWindow());
+                       request.digitsOnly, boxParent());
     return box.ask();
 }
 
@@ -56,7 +80,7 @@ BoxAnswer QtMessageBoxes::show(const BoxRequest& request)
 {
     const auto buttons =
         request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::StandardButtons(QMessageBox::Ok);
-    QMessageBox box(qtIcon(request.icon), titleOf(request), request.text, buttons, QApplication::activeWindow());
+    CentredMessageBox box(qtIcon(request.icon), titleOf(request), request.text, buttons, boxParent());
     const int answer = box.exec();
     if (request.buttons == BoxButtons::Ok)
         return BoxAnswer::Ok;
@@ -67,7 +91,7 @@ QString QtMessageBoxes::chooseFile(const FileRequest& request)
 {
     // Qt's own dialog, not the desktop's: it is modal inside this program, so
     // the clock keeps ticking under it and a test can close it like any box.
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    QFileDialog dialog(boxParent(), request.title, request.folder, request.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (request.mode == FileRequest::Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);

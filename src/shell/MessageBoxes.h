@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 enum class BoxIcon { None, Information, Exclamation, Stop, Question };
 enum class BoxButtons { Ok, YesNo };
@@ -55,6 +57,9 @@ public:
     // Shows the file dialog and waits; the chosen path, or empty when cancelled.
     virtual QString chooseFile(const FileRequest& request) = 0;
 
+    // The clock window: every box is a dialog of the window that is active, or of the clock.
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
     // The title of boxes that have none of their own.
     void setProgramTitle(const QString& title) { m_programTitle = title; }
     QString programTitle() const { return m_programTitle; }
@@ -72,9 +77,14 @@ protected:
     {
         return request.title.isEmpty() ? m_programTitle : request.title;
     }
+    // The window a new box belongs to: the open modal dialog, else the active
+    // window, else the clock. Never none: a box of its own would have a taskbar
+    // entry and no tie to the program's windows.
+    QWidget* boxParent() const;
 
 private:
     QString m_programTitle = QStringLiteral("Lakri");
+    QPointer<QWidget> m_owner;
 };
 
 // Real, modal QMessageBox dialogs.

@@ -14,15 +14,25 @@ inline QStringList names()
     return {QStringLiteral("Aqua"), QStringLiteral("Digital"), QStringLiteral("Matrix")};
 }
 
-// The picture inside the program folder; "" for a name outside the three.
+// The skin a stored name stands for, whatever its letter case; anything else
+// (empty, mistyped, a skin of another version) is Aqua, so the clock never
+// comes up without a face.
+inline QString known(const QString& name)
+{
+    for (const QString& skin : names())
+        if (name.compare(skin, Qt::CaseInsensitive) == 0)
+            return skin;
+    return kDefault;
+}
+
+// The picture inside the program folder.
 inline QString pictureFile(const QString& name)
 {
-    if (name == QLatin1String("Aqua"))
-        return QStringLiteral("\\Skins\\aqua.ico");
-    if (name == QLatin1String("Matrix"))
+    const QString skin = known(name);
+    if (skin == QLatin1String("Matrix"))
         return QStringLiteral("\\Skins\\matrix.ico");
-    if (name == QLatin1String("Digital"))
+    if (skin == QLatin1String("Digital"))
         return QStringLiteral("\\Skins\\DCClock.bmp");
-    return {};
+    return QStringLiteral("\\Skins\\aqua.ico");
 }
 } // namespace Skins

@@ -2,6 +2,7 @@
 #include "clock/ClockPicture.h"
 #include "clock/ClockWindow.h"
 #include "clock/SkinGeometry.h"
+#include "clock/SkinOutline.h"
 #include "clock/WindowShape.h"
 #include "menu/MenuForm.h"
 #include "shell/SettingsKeys.h"
@@ -171,13 +172,70 @@ TEST_F(ClockWindowTest, EmptySettingsGiveTheAquaSkinAtTheDesignPlaceAndWriteNoth
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblDay"))->text(), "Senin");
 }
 
-TEST_F(ClockWindowTest, UnknownSkinShowsNoPictureAndCutsEverything)
+// The common outline every face is drawn in, as the window's shape.
+QRegion commonOutline()
 {
-    program.settings.write(SettingsKeys::Skins, QStringLiteral("aqua")); // names compare with case
-    auto window = open();
-    EXPECT_TRUE(checkedSkins(*window).isEmpty());
-    EXPECT_FALSE(window->picture().hasPicture());
-    EXPECT_TRUE(window->mask().isEmpty());
+    QRegion region;
+    for (int y = 0; y < SkinGeometry::kPictureHeight; ++y)
+        for (int x = 0; x < SkinGeometry::kPictureWidth; ++x)
+            if (SkinOutline::covers(x, y))
+                region += QRect(x, y, 1, 1);
+    return region;
+}
+
+TEST_F(ClockWindowTest, AnyStoredSkinNameOrAMissingPictureStillShowsAFaceInTheCommonOutline)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* removedFile; // from the program's Skins folder
+        const char* face;        // the skin whose picture shows; "" for the plain face
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"Aqua", nullptr, "aqua.ico", "Aqua"},
+        {"aqua", nullptr, "aqua.ico", "Aqua"},
+        {"MATRIX", nullptr, "matrix.ico", "Matrix"},
+        {"digital", nullptr, "DCClock.bmp", "Digital"},
+        {"", nullptr, "aqua.ico", "Aqua"},
+        {"Kayu", nullptr, "aqua.ico", "Aqua"},
+        {"Digital", "DCClock.bmp", "", "Digital"},
+        {"", "aqua.ico", "", "Aqua"},
+    };
+    const QRegion outline = commonOutline();
+    for (const Case& c : cases) {
+        program.copyBuiltSkins();
+        if (c.removedFile) {
+            ASSERT_TRUE(QFile::remove(program.dir() + QStringLiteral("/Skins/") + QString::fromLatin1(c.removedFile)));
+        }
+        program.settings.write(SettingsKeys::Skins, QString::fromLatin1(c.stored));
+        auto window = open();
+        const std::string at = std::string("\"") + c.stored + "\"" + (c.removedFile ? " without its file" : "");
+
+        EXPECT_EQ(checkedSkins(*window), QStringList({QString::fromLatin1(c.marked)})) << at;
+        ClockPicture expected(window->hands(), 15, window->picture().size());
+        const QString face = QString::fromLatin1(c.face);
+        expected.setPicture(face.isEmpty() ? QImage() : QImage(program.dir() + QStringLiteral("/Skins/") + face));
+        EXPECT_EQ(window->picture().hasPicture(), !face.isEmpty()) << at;
+        EXPECT_EQ(window->picture().drawnImage(), expected.drawnImage()) << at;
+        EXPECT_EQ(window->mask(), outline) << at << ": the face is cut to the common outline";
+    }
+}
+
+TEST_F(ClockWindowTest, EveryFaceFitsTheOutlineCutForAnyOther)
+{
+    // The outline is cut once at start-up; a skin chosen later shows in it
+    // without background slivers and without clipped edges.
+    const QRegion outline = commonOutline();
+    for (const QString& file : {QStringLiteral("aqua.ico"), QStringLiteral("matrix.ico"),
+                                QStringLiteral("DCClock.bmp")}) {
+        ClockHands hands;
+        ClockPicture picture(hands, 15, QSize(SkinGeometry::kPictureWidth, SkinGeometry::kPictureHeight));
+        picture.setPicture(QImage(program.dir() + QStringLiteral("/Skins/") + file));
+        ASSERT_TRUE(picture.hasPicture()) << file.toStdString();
+        EXPECT_EQ(WindowShape::fromPicture(picture.drawnImage(), picture.width(), picture.height()), outline)
+            << file.toStdString();
+    }
 }
 
 TEST_F(ClockWindowTest, SkinCommandsWriteTheSettingMarkOneEntryAndKeepTheOutline)
@@ -199,7 +257,7 @@ TEST_F(ClockWindowTest, SkinCommandsWriteTheSettingMarkOneEntryAndKeepTheOutline
 
     auto next = open();
     EXPECT_EQ(checkedSkins(*next), QStringList({"Digital"}));
-    EXPECT_NE(next->mask(), outline) << "the next start cuts the digital face's outline";
+    EXPECT_EQ(next->mask(), outline) << "every face has the same outline";
 }
 
 TEST_F(ClockWindowTest, DraggingByFaceOrTextMovesTheWindowAndTheNextStartOpensThere)

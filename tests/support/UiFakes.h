@@ -23,7 +23,7 @@ public:
             answers.pop_front();
             return answer;
         }
-        return request.buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+        return request.buttons == BoxButtons::YesNo ? (sayYes ? BoxAnswer::Yes : BoxAnswer::No) : BoxAnswer::Ok;
     }
     const QList<BoxRequest>& shown() const { return shown_; }
 
@@ -44,13 +44,16 @@ public:
     {
         fileRequests.append(request);
         if (fileAnswers.empty())
-            return {};
+            return fileWhenEmpty;
         const QString answer = fileAnswers.front();
         fileAnswers.pop_front();
         return answer;
     }
     QList<FileRequest> fileRequests;
     std::deque<QString> fileAnswers;
+    // What questions and file dialogs get once the queues are empty (No and Cancel unless set).
+    bool sayYes = false;
+    QString fileWhenEmpty;
 
     std::deque<BoxAnswer> answers;
     std::function<void(const BoxRequest&)> onShow;
@@ -65,6 +68,8 @@ class RecordingWindowHints final : public WindowHints
 public:
     void skipTaskbar(QWidget*) override { ++skipTaskbarCalls; }
     void keepAbove(QWidget*, bool on) override { keepAboveCalls.append(on); }
+    void noMinimise(QWidget*) override { ++noMinimiseCalls; }
     int skipTaskbarCalls = 0;
+    int noMinimiseCalls = 0;
     QList<bool> keepAboveCalls;
 };

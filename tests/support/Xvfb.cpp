@@ -87,6 +87,15 @@ bool Xvfb::run(const QString& program, const QStringList& arguments) const
     return process.waitForFinished(10000) && process.exitCode() == 0;
 }
 
+QString Xvfb::output(const QString& program, const QStringList& arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 bool Xvfb::startDesktop(const QColor& background)
 {
     for (const char* tool : {"openbox", "tint2", "xsetroot", "import"})

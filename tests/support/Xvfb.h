@@ -39,6 +39,8 @@ public:
     QImage screenshot() const;
     // Runs a program on this display and waits for it.
     bool run(const QString& program, const QStringList& arguments) const;
+    // Runs a program on this display (xprop, xwininfo) and returns its standard output.
+    QString output(const QString& program, const QStringList& arguments) const;
 
 private:
     // The caller's environment with DISPLAY set to this server.

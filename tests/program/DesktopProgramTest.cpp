@@ -1,0 +1,141 @@
+// The program on a desktop with a window manager and a panel, tried as a new
+// user would: no window-manager action leaves it unreachable while it runs.
+#include "support/Eventually.h"
+#include "support/ProgramRun.h"
+#include "support/Xvfb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kDesktop(0x3a, 0x6e, 0xa5);
+
+class DesktopProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!xvfb.isRunning() || !xvfb.startDesktop(kDesktop))
+            GTEST_SKIP() << "Xvfb, openbox, tint2, xsetroot or import is not installed";
+        run.environment().insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
+        QDir().mkpath(QFileInfo(run.settingsPath()).absolutePath());
+        QFile settings(run.settingsPath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"Config": {"SoundSink": "fakesink sync=true"}})");
+    }
+
+    // Starts the program and waits for its clock.
+    QString startClock()
+    {
+        program = &run.start(xvfb.display());
+        const QString clock = xvfb.waitForWindow(program->processId(), QStringLiteral("^Lakri$"));
+        QThread::msleep(800);
+        return clock;
+    }
+    // Right button on the clock's face, then the n-th enabled entry of its menu.
+    void chooseFromClockMenu(const QString& clock, int entry)
+    {
+        const QPoint face = xvfb.geometry(clock).topLeft() + QPoint(42, 60);
+        xvfb.xdotool({QStringLiteral("mousemove"), QString::number(face.x()), QString::number(face.y()),
+                      QStringLiteral("click"), QStringLiteral("3")});
+        QThread::msleep(500);
+        QStringList keys = {QStringLiteral("key")};
+        for (int i = 0; i < entry; ++i)
+            keys << QStringLiteral("Down");
+        xvfb.xdotool(keys << QStringLiteral("Return"));
+    }
+    QString openSettings(const QString& clock)
+    {
+        chooseFromClockMenu(clock, 3); // "Pengaturan"
+        return xvfb.waitForWindow(program->processId(), QStringLiteral("^Pengaturan$"));
+    }
+    bool viewable(const QString& window) const
+    {
+        return xvfb.output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
+            .contains(QStringLiteral("IsViewable"));
+    }
+    void pressOn(const QString& window, const QString& key)
+    {
+        xvfb.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        xvfb.xdotool({QStringLiteral("key"), key});
+    }
+
+    Xvfb xvfb;
+    ProgramRun run;
+    QProcess* program = nullptr;
+};
+
+TEST_F(DesktopProgramTest, SettingsWindowOffersNoMinimiseAndComesBackWithInputAfterAForcedOne)
+{
+    const QString clock = startClock();
+    ASSERT_FALSE(clock.isEmpty());
+    QString settings = openSettings(clock);
+    ASSERT_FALSE(settings.isEmpty());
+    QThread::msleep(500);
+    const QString actions = xvfb.output(QStringLiteral("xprop"),
+                                        {QStringLiteral("-id"), settings, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << actions.toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"))) << actions.toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << actions.toStdString();
+
+    // Forced anyway: the settings window, then the clock, which takes its dialog along.
+    xvfb.xdotool({QStringLiteral("windowminimize"), settings});
+    xvfb.xdotool({QStringLiteral("windowminimize"), clock});
+    QThread::msleep(500);
+    QProcess& second = run.start(xvfb.display());
+    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_TRUE(eventually([&] { return viewable(settings) && viewable(clock); }, 5000));
+
+    // The settings window holds the input: Escape closes it, and the clock takes the right button again.
+    pressOn(settings, QStringLiteral("Escape"));
+    EXPECT_TRUE(xvfb.waitForNoWindow(program->processId(), QStringLiteral("^Pengaturan$"), 5000));
+    settings = openSettings(clock);
+    EXPECT_FALSE(settings.isEmpty()) << "the clock's menu is blocked";
+    EXPECT_TRUE(ProgramRun::isRunning(*program));
+}
+
+TEST_F(DesktopProgramTest, AltF4ClosesTheSettingsWindowButNotTheClock)
+{
+    const QString clock = startClock();
+    ASSERT_FALSE(clock.isEmpty());
+    const QString settings = openSettings(clock);
+    ASSERT_FALSE(settings.isEmpty());
+    pressOn(settings, QStringLiteral("alt+F4"));
+    ASSERT_TRUE(xvfb.waitForNoWindow(program->processId(), QStringLiteral("^Pengaturan$"), 5000))
+        << "the key does not reach the window manager";
+
+    pressOn(clock, QStringLiteral("alt+F4"));
+    QThread::msleep(1000);
+    EXPECT_TRUE(viewable(clock));
+    EXPECT_TRUE(ProgramRun::isRunning(*program));
+}
+
+TEST_F(DesktopProgramTest, AboutBoxOpensInTheMiddleOfTheScreen)
+{
+    const QString clock = startClock();
+    ASSERT_FALSE(clock.isEmpty());
+    chooseFromClockMenu(clock, 6); // "About"
+    QString about;
+    for (int attempt = 0; attempt < 50 && about.isEmpty(); ++attempt) {
+        for (const QString& window : xvfb.visibleWindows(program->processId(), QStringLiteral("^Lakri$")))
+            if (window != clock)
+                about = window;
+        QThread::msleep(100);
+    }
+    ASSERT_FALSE(about.isEmpty()) << "no about box";
+    const QSize screen = xvfb.screenshot().size();
+    const QPoint centre = xvfb.geometry(about).center();
+    EXPECT_LE(std::abs(centre.x() - screen.width() / 2), 30) << centre.x();
+    EXPECT_LE(std::abs(centre.y() - screen.height() / 2), 40) << centre.y();
+    pressOn(about, QStringLiteral("Return"));
+    EXPECT_TRUE(eventually(
+        [&] { return xvfb.visibleWindows(program->processId(), QStringLiteral("^Lakri$")).size() == 1; }, 5000));
+}
+
+} // namespace
