@@ -24,8 +24,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -52,8 +52,8 @@ bool withJournal = false;
 struct Bench
 {
     Bench(SoundDevice& device, Clock& clock)
-        : services{program.folder, program.settings, program.connection, clock,         program.locale,
-                   program.launcher, device,       program.end,        program.registry}
+        : services{program.folder,   program.settings, program.connection, clock,           program.locale,
+                   program.launcher, device,           program.end,        program.registry}
     {
         program.openSchedule();
         program.connection.statements().fullDelete();

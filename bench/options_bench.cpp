@@ -18,11 +18,11 @@
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
-#include "support/TestProgram.h"
 #include "shell/SettingsStore.h"
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
 #include "store/TimeText.h"
+#include "support/TestProgram.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -34,7 +34,8 @@ struct XcbDisconnect
 };
 
 // Milliseconds from starting the program to the first window it maps; -1 when none came.
-double timeToMappedWindow(const QString& display, const QString& program, const QProcessEnvironment& env)
+double timeToMappedWindow(const QString& display, const QString& program, const QProcessEnvironment& env,
+                          const QStringList& arguments = {})
 {
     std::unique_ptr<xcb_connection_t, XcbDisconnect> x(xcb_connect(display.toUtf8().constData(), nullptr));
     if (xcb_connection_has_error(x.get()))
@@ -50,7 +51,7 @@ double timeToMappedWindow(const QString& display, const QString& program, const 
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    process.start(program, {});
+    process.start(program, arguments);
     double mapped = -1;
     while (timer.elapsed() < 10000 && mapped < 0) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(x.get())) {
@@ -101,13 +102,15 @@ int main(int argc, char** argv)
     const QString bare = QStringLiteral(LAKRI_BARE_WINDOW);
     timeToMappedWindow(xvfb.display(), lakri, env); // warm the file cache for both
     timeToMappedWindow(xvfb.display(), bare, env);
-    std::vector<double> program, yardstick;
+    std::vector<double> program, yardstick, withText;
     for (int i = 0; i < runs; ++i) {
         program.push_back(timeToMappedWindow(xvfb.display(), lakri, env));
         yardstick.push_back(timeToMappedWindow(xvfb.display(), bare, env));
+        withText.push_back(timeToMappedWindow(xvfb.display(), bare, env, {QStringLiteral("--text")}));
     }
-    const double p = median(program), b = median(yardstick);
-    std::printf("start to a mapped window (%d runs each, medians): lakri %.1f ms, bare Qt window %.1f ms, ratio %.2f\n",
-                runs, p, b, b > 0 ? p / b : 0.0);
+    const double p = median(program), b = median(yardstick), t = median(withText);
+    std::printf("start to a mapped window (%d runs each, medians): lakri %.1f ms, bare Qt window %.1f ms, ratio %.2f; "
+                "bare window with one label %.1f ms, ratio %.2f\n",
+                runs, p, b, b > 0 ? p / b : 0.0, t, t > 0 ? p / t : 0.0);
     return 0;
 }

@@ -68,7 +68,8 @@ bool encodeMp3(const std::vector<float>& samples, const std::string& path)
 
     const std::string description =
         "appsrc name=src format=time caps=audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved ! "
-        "audioconvert ! lamemp3enc target=bitrate bitrate=128 ! id3v2mux ! filesink location=\"" + path + "\"";
+        "audioconvert ! lamemp3enc target=bitrate bitrate=128 ! id3v2mux ! filesink location=\"" +
+        path + "\"";
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
     if (!pipeline) {
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
     }
     gst_init(&argc, &argv);
     // Opening: a rising G major arpeggio; closing: the same falling, ending low.
-    const bool ok = encodeMp3(chime({67, 72, 76, 79}, 0.45, 2.6), argv[1]) &&
-                    encodeMp3(chime({79, 76, 72, 67}, 0.5, 2.8), argv[2]);
+    const bool ok =
+        encodeMp3(chime({67, 72, 76, 79}, 0.45, 2.6), argv[1]) && encodeMp3(chime({79, 76, 72, 67}, 0.5, 2.8), argv[2]);
     return ok ? 0 : 1;
 }

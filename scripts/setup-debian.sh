@@ -15,7 +15,7 @@ packages=(
     # outputs: the sound server (PulseAudio or PipeWire), else ALSA directly
     gstreamer1.0-pulseaudio gstreamer1.0-alsa
     # tests
-    googletest libgtest-dev libgmock-dev
+    googletest libgtest-dev libgmock-dev python3 clang-format
     xvfb xauth x11-utils x11-xserver-utils xdotool openbox tint2 imagemagick
     # fonts: Liberation Sans stands in for Arial, the clock's font
     fonts-dejavu-core fonts-liberation

@@ -100,102 +100,110 @@ void gloss(QPainter& p, double radius)
 
 QImage aqua()
 {
-    return SkinOutline::cut(drawSmooth(kFace, [](QPainter& p) {
-        QRadialGradient bezel(kCentre - QPointF(10, 12), 52);
-        bezel.setColorAt(0, QColor(120, 190, 235));
-        bezel.setColorAt(0.6, QColor(25, 95, 160));
-        bezel.setColorAt(1, QColor(10, 45, 95));
-        p.setPen(Qt::NoPen);
-        p.setBrush(bezel);
-        p.drawEllipse(kCentre, 40.5, 40.5);
+    return SkinOutline::cut(drawSmooth(kFace,
+                                       [](QPainter& p) {
+                                           QRadialGradient bezel(kCentre - QPointF(10, 12), 52);
+                                           bezel.setColorAt(0, QColor(120, 190, 235));
+                                           bezel.setColorAt(0.6, QColor(25, 95, 160));
+                                           bezel.setColorAt(1, QColor(10, 45, 95));
+                                           p.setPen(Qt::NoPen);
+                                           p.setBrush(bezel);
+                                           p.drawEllipse(kCentre, 40.5, 40.5);
 
-        QRadialGradient dial(kCentre - QPointF(0, 8), 44);
-        dial.setColorAt(0, QColor(250, 253, 255));
-        dial.setColorAt(0.55, QColor(196, 232, 250));
-        dial.setColorAt(1, QColor(95, 175, 228));
-        p.setBrush(dial);
-        p.drawEllipse(kCentre, 36, 36);
+                                           QRadialGradient dial(kCentre - QPointF(0, 8), 44);
+                                           dial.setColorAt(0, QColor(250, 253, 255));
+                                           dial.setColorAt(0.55, QColor(196, 232, 250));
+                                           dial.setColorAt(1, QColor(95, 175, 228));
+                                           p.setBrush(dial);
+                                           p.drawEllipse(kCentre, 36, 36);
 
-        ticks(p, 34.5, QColor(16, 60, 110), QColor(60, 120, 170));
-        numerals(p, 25.5, QColor(16, 60, 110), 8);
-        gloss(p, 35);
-    }), QColor(10, 45, 95));
+                                           ticks(p, 34.5, QColor(16, 60, 110), QColor(60, 120, 170));
+                                           numerals(p, 25.5, QColor(16, 60, 110), 8);
+                                           gloss(p, 35);
+                                       }),
+                            QColor(10, 45, 95));
 }
 
 QImage matrix()
 {
-    return SkinOutline::cut(drawSmooth(kFace, [](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(4, 10, 4));
-        p.drawEllipse(kCentre, 40.5, 40.5);
-        p.setPen(QPen(QColor(0, 255, 65), 1.2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(kCentre, 38.2, 38.2);
+    return SkinOutline::cut(drawSmooth(kFace,
+                                       [](QPainter& p) {
+                                           p.setPen(Qt::NoPen);
+                                           p.setBrush(QColor(4, 10, 4));
+                                           p.drawEllipse(kCentre, 40.5, 40.5);
+                                           p.setPen(QPen(QColor(0, 255, 65), 1.2));
+                                           p.setBrush(Qt::NoBrush);
+                                           p.drawEllipse(kCentre, 38.2, 38.2);
 
-        QRadialGradient dial(kCentre - QPointF(0, 6), 42);
-        dial.setColorAt(0, QColor(150, 255, 160));
-        dial.setColorAt(0.6, QColor(40, 215, 85));
-        dial.setColorAt(1, QColor(8, 120, 40));
-        p.setPen(Qt::NoPen);
-        p.setBrush(dial);
-        p.drawEllipse(kCentre, 36, 36);
+                                           QRadialGradient dial(kCentre - QPointF(0, 6), 42);
+                                           dial.setColorAt(0, QColor(150, 255, 160));
+                                           dial.setColorAt(0.6, QColor(40, 215, 85));
+                                           dial.setColorAt(1, QColor(8, 120, 40));
+                                           p.setPen(Qt::NoPen);
+                                           p.setBrush(dial);
+                                           p.drawEllipse(kCentre, 36, 36);
 
-        // Faint falling code behind the markings.
-        p.save();
-        QPainterPath clip;
-        clip.addEllipse(kCentre, 35, 35);
-        p.setClipPath(clip);
-        p.setFont(font(6, false));
-        quint32 seed = 2718;
-        for (int column = 0; column < 12; ++column) {
-            for (int row = 0; row < 12; ++row) {
-                seed = seed * 1103515245u + 12345u;
-                if ((seed >> 16) % 3 == 0)
-                    continue;
-                p.setPen(QColor(0, 90, 20, 40 + int((seed >> 8) % 50)));
-                p.drawText(QPointF(6 + column * 6.5, 10 + row * 7 + (column % 3) * 2),
-                           QString(QChar((seed >> 20) % 2 ? u'1' : u'0')));
-            }
-        }
-        p.restore();
+                                           // Faint falling code behind the markings.
+                                           p.save();
+                                           QPainterPath clip;
+                                           clip.addEllipse(kCentre, 35, 35);
+                                           p.setClipPath(clip);
+                                           p.setFont(font(6, false));
+                                           quint32 seed = 2718;
+                                           for (int column = 0; column < 12; ++column) {
+                                               for (int row = 0; row < 12; ++row) {
+                                                   seed = seed * 1103515245u + 12345u;
+                                                   if ((seed >> 16) % 3 == 0)
+                                                       continue;
+                                                   p.setPen(QColor(0, 90, 20, 40 + int((seed >> 8) % 50)));
+                                                   p.drawText(
+                                                       QPointF(6 + column * 6.5, 10 + row * 7 + (column % 3) * 2),
+                                                       QString(QChar((seed >> 20) % 2 ? u'1' : u'0')));
+                                               }
+                                           }
+                                           p.restore();
 
-        ticks(p, 34.5, QColor(0, 40, 10), QColor(0, 80, 20));
-        numerals(p, 25.5, QColor(0, 40, 10), 8);
-    }), QColor(4, 10, 4));
+                                           ticks(p, 34.5, QColor(0, 40, 10), QColor(0, 80, 20));
+                                           numerals(p, 25.5, QColor(0, 40, 10), 8);
+                                       }),
+                            QColor(4, 10, 4));
 }
 
 // A round desk clock with a plain LCD window: the time and day labels are
 // the only figures on it (lit segments of a fixed time would read as the time).
 QImage digital()
 {
-    const QImage outlined = SkinOutline::cut(drawSmooth(kFace, [](QPainter& p) {
-        QLinearGradient body(0, 0, 0, kFace.height());
-        body.setColorAt(0, QColor(96, 100, 108));
-        body.setColorAt(0.5, QColor(44, 46, 52));
-        body.setColorAt(1, QColor(24, 25, 28));
-        p.setPen(Qt::NoPen);
-        p.setBrush(body);
-        p.drawEllipse(kCentre, 41.5, 41.5);
-        p.setPen(QPen(QColor(130, 134, 142), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(kCentre, 37.5, 37.5);
+    const QImage outlined = SkinOutline::cut(
+        drawSmooth(kFace,
+                   [](QPainter& p) {
+                       QLinearGradient body(0, 0, 0, kFace.height());
+                       body.setColorAt(0, QColor(96, 100, 108));
+                       body.setColorAt(0.5, QColor(44, 46, 52));
+                       body.setColorAt(1, QColor(24, 25, 28));
+                       p.setPen(Qt::NoPen);
+                       p.setBrush(body);
+                       p.drawEllipse(kCentre, 41.5, 41.5);
+                       p.setPen(QPen(QColor(130, 134, 142), 1));
+                       p.setBrush(Qt::NoBrush);
+                       p.drawEllipse(kCentre, 37.5, 37.5);
 
-        p.setPen(QColor(190, 195, 205));
-        p.setFont(font(5.5));
-        p.drawText(QRectF(0, 11, 85, 8), Qt::AlignCenter, QStringLiteral("D I G I T A L"));
+                       p.setPen(QColor(190, 195, 205));
+                       p.setFont(font(5.5));
+                       p.drawText(QRectF(0, 11, 85, 8), Qt::AlignCenter, QStringLiteral("D I G I T A L"));
 
-        const QRectF lcd(12, 21, 61, 43);
-        QLinearGradient glass(0, lcd.top(), 0, lcd.bottom());
-        glass.setColorAt(0, QColor(200, 214, 178));
-        glass.setColorAt(1, QColor(160, 182, 140));
-        p.setPen(QPen(QColor(20, 22, 20), 1.5));
-        p.setBrush(glass);
-        p.drawRoundedRect(lcd, 5, 5);
+                       const QRectF lcd(12, 21, 61, 43);
+                       QLinearGradient glass(0, lcd.top(), 0, lcd.bottom());
+                       glass.setColorAt(0, QColor(200, 214, 178));
+                       glass.setColorAt(1, QColor(160, 182, 140));
+                       p.setPen(QPen(QColor(20, 22, 20), 1.5));
+                       p.setBrush(glass);
+                       p.drawRoundedRect(lcd, 5, 5);
 
-        p.setFont(font(5.5));
-        p.setPen(QColor(190, 195, 205));
-        p.drawText(QRectF(0, 66, 85, 8), Qt::AlignCenter, QStringLiteral("LAKRI"));
-    }), QColor(24, 25, 28));
+                       p.setFont(font(5.5));
+                       p.setPen(QColor(190, 195, 205));
+                       p.drawText(QRectF(0, 66, 85, 8), Qt::AlignCenter, QStringLiteral("LAKRI"));
+                   }),
+        QColor(24, 25, 28));
     return onKeyColour(outlined, QColor(255, 0, 255));
 }
 

@@ -1,11 +1,11 @@
 #include "Startup.h"
 
-#include "shell/MessageBoxes.h"
-#include "shell/ProgramFolder.h"
 #include "clock/ClockWindow.h"
 #include "menu/MenuForm.h"
-#include "settings/SettingsOpener.h"
 #include "platform/SingleInstance.h"
+#include "settings/SettingsOpener.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ProgramFolder.h"
 #include "store/DatabaseError.h"
 #include "store/ScheduleConnection.h"
 

@@ -1,7 +1,6 @@
 #include "bell/BellJournal.h"
 #include "bell/JournalWriter.h"
 #include "CommandLine.h"
-#include "Startup.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/GstSoundDevice.h"
@@ -16,6 +15,7 @@
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowKeeper.h"
+#include "Startup.h"
 #include "store/ScheduleConnection.h"
 
 #include <QApplication>

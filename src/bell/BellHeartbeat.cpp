@@ -10,11 +10,8 @@
 #include "store/TimeText.h"
 
 BellHeartbeat::BellHeartbeat(EngineServices& services, QObject* parent)
-    : QObject(parent)
-    , m_services(services)
-    , m_ticker(services.clock)
-    , m_watcher(services.sound)
-    , m_trigger(services, m_watcher)
+    : QObject(parent), m_services(services), m_ticker(services.clock), m_watcher(services.sound),
+      m_trigger(services, m_watcher)
 {
     setObjectName(QStringLiteral("BellHeartbeat"));
     m_ticker.setObjectName(QStringLiteral("Timer1"));
@@ -47,7 +44,8 @@ QString BellHeartbeat::powerOffFailedText()
 {
     return QStringLiteral("Komputer tidak dapat dimatikan: perintah \"%1 %2\" tidak dapat dijalankan.\r\n"
                           "Lakri tetap berjalan dan bel tetap berbunyi.")
-        .arg(QString::fromLatin1(BellTrigger::kPowerOffProgram), BellTrigger::powerOffArguments().join(QLatin1Char(' ')));
+        .arg(QString::fromLatin1(BellTrigger::kPowerOffProgram),
+             BellTrigger::powerOffArguments().join(QLatin1Char(' ')));
 }
 
 void BellHeartbeat::start()

@@ -17,7 +17,12 @@ class BellTrigger
 public:
     BellTrigger(EngineServices& services, RepeatWatcher& watcher) : m_services(services), m_watcher(watcher) {}
 
-    enum class PowerOff { NotDue, Started, Failed };
+    enum class PowerOff
+    {
+        NotDue,
+        Started,
+        Failed
+    };
 
     // Rings the first entry of dayName at timeText, if any, and says which
     // (its due second left for the caller); an empty entry id when none rang.

@@ -1,7 +1,6 @@
 #include "ClockWindow.h"
 
 #include "ClockPicture.h"
-#include "WindowShape.h"
 #include "menu/MenuForm.h"
 #include "platform/Clock.h"
 #include "platform/LocaleInfo.h"
@@ -15,6 +14,7 @@
 #include "shell/Skins.h"
 #include "shell/Twips.h"
 #include "shell/WindowKeeper.h"
+#include "WindowShape.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -27,10 +27,8 @@
 #include <QWindow>
 
 ClockWindow::ClockWindow(Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
-    , m_services(services)
-    , m_twipsPerPixel(Twips::forScreen(screen()).perPixel())
-    , m_heartbeat(services)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_services(services),
+      m_twipsPerPixel(Twips::forScreen(screen()).perPixel()), m_heartbeat(services)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Lakri"));
@@ -46,8 +44,8 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
                                  this);
     m_time = addLabel(QStringLiteral("lblTime"), QStringLiteral("Time"), 480, 420, 345);
     m_day = addLabel(QStringLiteral("lblDay"), QStringLiteral("Day"), 480, 660, 315);
-    for (QWidget* grip : {static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_time),
-                          static_cast<QWidget*>(m_day)})
+    for (QWidget* grip :
+         {static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_time), static_cast<QWidget*>(m_day)})
         grip->installEventFilter(this);
 
     // Load: each step on its own; a failing one leaves the rest to run.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClockHands.h"
 #include "bell/BellHeartbeat.h"
+#include "ClockHands.h"
 #include "menu/ClockFace.h"
 #include "shell/Services.h"
 

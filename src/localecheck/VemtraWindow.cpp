@@ -18,11 +18,8 @@ constexpr int kActivationFallbackMs = 300;
 VemtraWindow::VemtraWindow(QString country, LocaleWarning& warning, RegionPanel& panel,
                            std::function<void()> endProgram, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint)
-    , m_country(std::move(country))
-    , m_warning(warning)
-    , m_panel(panel)
-    , m_endProgram(std::move(endProgram))
+                          Qt::CustomizeWindowHint),
+      m_country(std::move(country)), m_warning(warning), m_panel(panel), m_endProgram(std::move(endProgram))
 {
     setObjectName(QStringLiteral("frmVemtra"));
     setWindowTitle(credit());

@@ -1,9 +1,7 @@
 #include "MenuForm.h"
 
-#include "TrayIcon.h"
-#include "ClockFace.h"
-#include "Version.h"
 #include "bell/BellEvents.h"
+#include "ClockFace.h"
 #include "platform/LocaleInfo.h"
 #include "platform/SoundDevice.h"
 #include "shell/MessageBoxes.h"
@@ -12,6 +10,8 @@
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "shell/Skins.h"
+#include "TrayIcon.h"
+#include "Version.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,11 +26,9 @@ const QString kClosingBell = QStringLiteral("\\Sound\\Penutup.mp3");
 } // namespace
 
 MenuForm::MenuForm(Services& services, ClockFace& clock)
-    : m_services(services)
-    , m_clock(clock)
-    , m_file(new QMenu(QStringLiteral("File"), this))
-    , m_tray(new QMenu(QStringLiteral("Mini"), this))
-    , m_trayIcon(new TrayIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))), this))
+    : m_services(services), m_clock(clock), m_file(new QMenu(QStringLiteral("File"), this)),
+      m_tray(new QMenu(QStringLiteral("Mini"), this)),
+      m_trayIcon(new TrayIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))), this))
 {
     setObjectName(QStringLiteral("frmMenu"));
     setWindowIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))));
@@ -61,8 +59,9 @@ MenuForm::MenuForm(Services& services, ClockFace& clock)
     addEntry(m_file, QStringLiteral("about"), QStringLiteral("About"), [this] { showAbout(); });
     addEntry(m_file, QStringLiteral("Close"), QStringLiteral("Exit"), [this] { exitProgram(); });
 
-    addEntry(m_tray, QStringLiteral("minRestore"), QStringLiteral("Restore"), [this] { restoreFromTray(); })
-        ->setVisible(false);
+    addEntry(m_tray, QStringLiteral("minRestore"), QStringLiteral("Restore"), [this] {
+        restoreFromTray();
+    })->setVisible(false);
     addEntry(m_tray, QStringLiteral("minbuka"), QStringLiteral("Bel 1"), [this] { manualBell(kOpeningBell); });
     addEntry(m_tray, QStringLiteral("mintutup"), QStringLiteral("Bel 2"), [this] { manualBell(kClosingBell); });
     addEntry(m_tray, QStringLiteral("minAtur"), QStringLiteral("Pengaturan"), [this] {

@@ -18,10 +18,7 @@ public:
     explicit TrayIcon(const QIcon& icon, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    static QString balloonText()
-    {
-        return QStringLiteral("Lakri running as service now,\r\nDouble klik to show");
-    }
+    static QString balloonText() { return QStringLiteral("Lakri running as service now,\r\nDouble klik to show"); }
 
     void AddTrayIcon(const QString& tip);
     void RemoveTrayIcon();

@@ -14,8 +14,7 @@ struct GstObjectUnref
             gst_object_unref(object);
     }
 };
-template <typename T>
-using GstHandle = std::unique_ptr<T, GstObjectUnref>;
+template <typename T> using GstHandle = std::unique_ptr<T, GstObjectUnref>;
 
 struct GstMessageUnref
 {

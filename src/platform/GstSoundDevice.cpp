@@ -19,8 +19,21 @@
 using namespace std::chrono;
 
 namespace {
-enum class Status { Closed, Loading, Opened, Playing, Ended, Failed };
-enum CommandKind { PlayCommand, OpenCommand, StopCommand };
+enum class Status
+{
+    Closed,
+    Loading,
+    Opened,
+    Playing,
+    Ended,
+    Failed
+};
+enum CommandKind
+{
+    PlayCommand,
+    OpenCommand,
+    StopCommand
+};
 
 using Command = GstSoundDevice::Command;
 
@@ -163,7 +176,12 @@ public:
     }
 
 private:
-    enum class Mode { Idle, Playing, Opening };
+    enum class Mode
+    {
+        Idle,
+        Playing,
+        Opening
+    };
 
     void openOutput(int from)
     {
@@ -260,8 +278,8 @@ private:
         if (gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
             return false;
         const GstHandle<GstBus> bus{gst_element_get_bus(m_playbin.get())};
-        const GstMessageHandle message{gst_bus_timed_pop_filtered(
-            bus.get(), kWarmUpWait, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))};
+        const GstMessageHandle message{
+            gst_bus_timed_pop_filtered(bus.get(), kWarmUpWait, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))};
         const bool ended = message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS;
         close();
         return ended;
@@ -323,7 +341,7 @@ private:
         {
             const GstHandle<GstBus> bus{gst_element_get_bus(m_playbin.get())};
             while (const GstMessageHandle message{
-                       gst_bus_pop_filtered(bus.get(), GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))}) {
+                gst_bus_pop_filtered(bus.get(), GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))}) {
                 if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS) {
                     ended = true;
                 } else if (error.isEmpty()) {
@@ -418,7 +436,8 @@ QStringList GstSoundDevice::outputCandidates(const QString& sinkDescription)
 
 GstSoundDevice::GstSoundDevice(const QString& sinkDescription) : GstSoundDevice(outputCandidates(sinkDescription)) {}
 
-GstSoundDevice::GstSoundDevice(QStringList outputs) : m_shared(std::make_shared<Shared>()), m_candidates(std::move(outputs))
+GstSoundDevice::GstSoundDevice(QStringList outputs)
+    : m_shared(std::make_shared<Shared>()), m_candidates(std::move(outputs))
 {
     m_watchdog.setInterval(kWatchInterval);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { watchWorker(); });
@@ -459,8 +478,8 @@ GstSoundDevice::~GstSoundDevice()
 void GstSoundDevice::startWorker(int firstCandidate)
 {
     m_control = std::make_shared<Control>();
-    m_control->thread = std::thread(
-        [control = m_control, shared = m_shared, candidates = m_candidates, firstCandidate]() mutable {
+    m_control->thread =
+        std::thread([control = m_control, shared = m_shared, candidates = m_candidates, firstCandidate]() mutable {
             SoundWorker(std::move(control), std::move(shared), std::move(candidates)).run(firstCandidate);
         });
 }
@@ -473,8 +492,8 @@ void GstSoundDevice::watchWorker()
     if (since == 0 || steadyMs() - since < kStepDeadline.count())
         return;
     const int hung = m_control->candidate;
-    qCWarning(lcSound) << "audio output" << m_candidates.value(hung) << "did not answer within"
-                       << kStepDeadline.count() << "ms; given up";
+    qCWarning(lcSound) << "audio output" << m_candidates.value(hung) << "did not answer within" << kStepDeadline.count()
+                       << "ms; given up";
     std::optional<Command> pending;
     {
         const std::lock_guard lock(m_control->mutex);
@@ -489,8 +508,8 @@ void GstSoundDevice::watchWorker()
         startWorker(hung + 1);
     } else {
         m_retryAt = steady_clock::now() + kRetryAfter;
-        qCWarning(lcSound) << "no audio output left to try; trying again at the next sound after"
-                           << kRetryAfter.count() << "s";
+        qCWarning(lcSound) << "no audio output left to try; trying again at the next sound after" << kRetryAfter.count()
+                           << "s";
     }
     // Whatever was under way or waiting goes to the next output (a bell rings late rather than not at all).
     Status status;

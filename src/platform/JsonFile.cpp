@@ -41,8 +41,8 @@ bool keepUnreadable(const QString& path)
     file.close();
     if (QJsonDocument::fromJson(content).isObject())
         return true;
-    const QString kept = path + QStringLiteral(".bad-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString kept =
+        path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (!QFile::exists(kept) && !QFile::copy(path, kept)) {
         qCWarning(lcSettings) << "unreadable file" << path << "could not be kept as" << kept << "; left unchanged";
         return false;

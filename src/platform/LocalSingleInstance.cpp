@@ -27,9 +27,9 @@ QString socketNameFor(const QString& lockPath)
 } // namespace
 
 LocalSingleInstance::LocalSingleInstance(const QString& runtimeDir, QObject* parent)
-    : SingleInstance(parent)
-    , m_socketName(socketNameFor(QDir(runtimeDir).absoluteFilePath(QStringLiteral("lakri.lock"))))
-    , m_lock(QDir(runtimeDir).absoluteFilePath(QStringLiteral("lakri.lock")))
+    : SingleInstance(parent),
+      m_socketName(socketNameFor(QDir(runtimeDir).absoluteFilePath(QStringLiteral("lakri.lock")))),
+      m_lock(QDir(runtimeDir).absoluteFilePath(QStringLiteral("lakri.lock")))
 {
     QDir().mkpath(runtimeDir);
     m_lock.setStaleLockTime(0); // only a dead holder makes the lock stale, never its age

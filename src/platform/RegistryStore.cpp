@@ -59,9 +59,9 @@ JsonRegistryStore::JsonRegistryStore(QString currentUserFile, QString localMachi
 
 JsonRegistryStore JsonRegistryStore::forThisUser()
 {
-    return JsonRegistryStore(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Lakri/registry.json"),
-        QStringLiteral("/etc/xdg/Lakri/registry.json"));
+    return JsonRegistryStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                 QStringLiteral("/Lakri/registry.json"),
+                             QStringLiteral("/etc/xdg/Lakri/registry.json"));
 }
 
 QString JsonRegistryStore::ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const

@@ -2,7 +2,11 @@
 
 #include <QString>
 
-enum class RegistryRoot { CurrentUser, LocalMachine };
+enum class RegistryRoot
+{
+    CurrentUser,
+    LocalMachine
+};
 
 // Registry string values (mRegistry). Nothing is reported: a read that fails
 // for any reason gives the empty text, a write or delete that fails leaves no trace.

@@ -26,7 +26,13 @@ public:
     // side effects and without waiting; a device that cannot tell says Unknown.
     struct PlayReport
     {
-        enum class Outcome { Unknown, Pending, Started, Failed };
+        enum class Outcome
+        {
+            Unknown,
+            Pending,
+            Started,
+            Failed
+        };
         Outcome outcome = Outcome::Unknown;
         QString path;          // the latest play's path
         QDateTime startedAt;   // when its first sound reached the output, when known

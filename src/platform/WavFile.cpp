@@ -16,9 +16,9 @@ QByteArray wavFile(const QByteArray& samples, quint32 sampleRate)
     wav.append("RIFF");
     u32(36 + quint32(samples.size()));
     wav.append("WAVEfmt ");
-    u32(16);             // format chunk size
-    u16(1);              // PCM
-    u16(1);              // mono
+    u32(16); // format chunk size
+    u16(1);  // PCM
+    u16(1);  // mono
     u32(sampleRate);
     u32(sampleRate * 2); // bytes per second
     u16(2);              // bytes per sample frame

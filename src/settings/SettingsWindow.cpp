@@ -1,11 +1,9 @@
 #include "SettingsWindow.h"
 
 #include "BackupFrame.h"
-#include "OptionsFrame.h"
 #include "DesignPlace.h"
-#include "Version.h"
-#include "XPTextbox.h"
 #include "editor/ScheduleTab.h"
+#include "OptionsFrame.h"
 #include "platform/WindowHints.h"
 #include "platform/XdgAutostartEntry.h"
 #include "services/AdminPassword.h"
@@ -15,6 +13,8 @@
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowKeeper.h"
+#include "Version.h"
+#include "XPTextbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,13 +32,10 @@ constexpr int kHelpTab = 2;
 } // namespace
 
 SettingsWindow::SettingsWindow(Services& services, QWidget* parent, std::function<void(bool)> keepOnTop)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
-    , m_services(services)
-    , m_startupEntry(std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::defaultFilePath()))
-    , m_keepOnTop(std::move(keepOnTop))
-    , m_banner(new QLabel(bannerText(), this))
-    , m_tabs(new QTabWidget(this))
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
+      m_services(services), m_startupEntry(std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::defaultFilePath())),
+      m_keepOnTop(std::move(keepOnTop)), m_banner(new QLabel(bannerText(), this)), m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("frmAtur"));
     setWindowTitle(QStringLiteral("Pengaturan"));
@@ -97,13 +94,13 @@ void SettingsWindow::buildTabs()
         const QPixmap picture(m_services.folder.resolve(tab.icon));
         m_tabs->addTab(tab.page, picture.isNull() ? QIcon() : QIcon(picture), tab.caption);
     }
-    m_tabs->setStyleSheet(QStringLiteral(
-        "QTabWidget::pane { background: rgb(251,253,251); border: 1px solid #9aa3ad; top: -1px; }"
-        "QTabBar::tab { padding: 4px 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 rgb(240,240,234));"
-        " border: 1px solid #9aa3ad; border-bottom: none; border-top-left-radius: 3px;"
-        " border-top-right-radius: 3px; margin-right: 1px; }"
-        "QTabBar::tab:selected { background: rgb(251,253,251); font-weight: bold; }"));
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabWidget::pane { background: rgb(251,253,251); border: 1px solid #9aa3ad; top: -1px; }"
+                       "QTabBar::tab { padding: 4px 6px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 rgb(240,240,234));"
+                       " border: 1px solid #9aa3ad; border-bottom: none; border-top-left-radius: 3px;"
+                       " border-top-right-radius: 3px; margin-right: 1px; }"
+                       "QTabBar::tab:selected { background: rgb(251,253,251); font-weight: bold; }"));
     for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage})
         // The page only: inherited by every control, it would restyle buttons and fields too.
         page->setStyleSheet(QStringLiteral("#%1 { background: rgb(251,253,251); }").arg(page->objectName()));
@@ -182,9 +179,9 @@ bool SettingsWindow::runPasswordGate()
         return true;
     }
     QScopedValueRollback<bool> open(m_gateOpen, true);
-    const MaskedAnswer answer = m_services.boxes.askMasked(
-        {QStringLiteral("Masukkan password yang berlaku..."), QStringLiteral("Administrator"), QString(),
-         QStringLiteral("X"), 15, false});
+    const MaskedAnswer answer =
+        m_services.boxes.askMasked({QStringLiteral("Masukkan password yang berlaku..."),
+                                    QStringLiteral("Administrator"), QString(), QStringLiteral("X"), 15, false});
     if (answer.cancelled) {
         close();
         return false;

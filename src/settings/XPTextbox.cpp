@@ -25,8 +25,8 @@ void XPTextbox::resizeEvent(QResizeEvent* event)
     m_field->setGeometry(3, 2, width() - 6, height() - 4);
     // Rounded corners: the corner pixels themselves are not part of the control.
     QRegion shape(rect());
-    for (const QPoint corner : {QPoint(0, 0), QPoint(width() - 1, 0), QPoint(0, height() - 1),
-                                QPoint(width() - 1, height() - 1)})
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(width() - 1, 0), QPoint(0, height() - 1), QPoint(width() - 1, height() - 1)})
         shape -= QRegion(corner.x(), corner.y(), 1, 1);
     setMask(shape);
 }

@@ -30,8 +30,8 @@ private:
 
 MaskedInputBox::MaskedInputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                const QString& mask, int maxLength, bool digitsOnly, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
-    , m_field(new QLineEdit(defaultText, this))
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_field(new QLineEdit(defaultText, this))
 {
     setObjectName(QStringLiteral("MaskedInputBox"));
     setWindowTitle(title);

@@ -78,8 +78,8 @@ MaskedAnswer QtMessageBoxes::askMasked(const MaskedRequest& request)
 
 BoxAnswer QtMessageBoxes::show(const BoxRequest& request)
 {
-    const auto buttons =
-        request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::StandardButtons(QMessageBox::Ok);
+    const auto buttons = request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                              : QMessageBox::StandardButtons(QMessageBox::Ok);
     CentredMessageBox box(qtIcon(request.icon), titleOf(request), request.text, buttons, boxParent());
     const int answer = box.exec();
     if (request.buttons == BoxButtons::Ok)

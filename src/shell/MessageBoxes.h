@@ -4,9 +4,25 @@
 #include <QString>
 #include <QWidget>
 
-enum class BoxIcon { None, Information, Exclamation, Stop, Question };
-enum class BoxButtons { Ok, YesNo };
-enum class BoxAnswer { Ok, Yes, No };
+enum class BoxIcon
+{
+    None,
+    Information,
+    Exclamation,
+    Stop,
+    Question
+};
+enum class BoxButtons
+{
+    Ok,
+    YesNo
+};
+enum class BoxAnswer
+{
+    Ok,
+    Yes,
+    No
+};
 
 // A one-line question whose answer is typed behind a mask (the password).
 struct MaskedRequest
@@ -28,7 +44,11 @@ struct MaskedAnswer
 // The common file dialog: pick a file to open or a name to save under.
 struct FileRequest
 {
-    enum class Mode { Open, Save };
+    enum class Mode
+    {
+        Open,
+        Save
+    };
     Mode mode = Mode::Open;
     QString title;
     QString folder; // where the dialog starts

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-
 // The per-user settings: application "Lakri", section "Config". Keys match
 // without regard to case, values come back exactly as written, and every
 // read asks the file afresh (no cache), so a change acts at the next read.

@@ -1,5 +1,5 @@
-#include "clock/ClockWindow.h"
 #include "app/Startup.h"
+#include "clock/ClockWindow.h"
 #include "shell/Twips.h"
 #include "support/TestProgram.h"
 

@@ -93,7 +93,8 @@ TEST_F(BellTriggerTest, RepeatPlaysTheBellExactlyOnceMoreAfterItEnds)
             watcher.check();
         EXPECT_FALSE(watcher.isArmed());
         program.sound.finish();
-        EXPECT_EQ(program.sound.plays, on ? QStringList({"/bel/a b.mp3", "/bel/a b.mp3"}) : QStringList({"/bel/a b.mp3"}))
+        EXPECT_EQ(program.sound.plays,
+                  on ? QStringList({"/bel/a b.mp3", "/bel/a b.mp3"}) : QStringList({"/bel/a b.mp3"}))
             << repeat;
     }
 }
@@ -163,9 +164,9 @@ TEST_F(BellTriggerTest, PowersOffAtShutDOnlyWhenItIsAFullTime)
         QDateTime at;
         bool powersOff;
     };
-    const QList<Case> cases = {{"13:30", monday(13, 30, 0), true},  {"13:30", monday(13, 31, 0), false},
-                               {"0", monday(0, 0, 0), false},       {nullptr, monday(13, 30, 0), false},
-                               {"7:30", monday(7, 30, 0), false},   {"07:30", monday(7, 30, 0), true}};
+    const QList<Case> cases = {{"13:30", monday(13, 30, 0), true}, {"13:30", monday(13, 31, 0), false},
+                               {"0", monday(0, 0, 0), false},      {nullptr, monday(13, 30, 0), false},
+                               {"7:30", monday(7, 30, 0), false},  {"07:30", monday(7, 30, 0), true}};
     for (const Case& c : cases) {
         EngineTestProgram run;
         run.openSchedule();

@@ -27,11 +27,11 @@ TEST(SecondCatchUpTest, LooksEachSecondUpOnceAndInOrder)
         QStringList expected;
     };
     const QList<Step> steps = {
-        {at(7, 0, 0, 5), {"14 07:00:00"}},                               // first tick: its own second
-        {at(7, 0, 0, 900), {}},                                          // a second tick in the same second
-        {at(7, 0, 1, 2), {"14 07:00:01"}},                               // the next second
-        {at(7, 0, 3, 40), {"14 07:00:02", "14 07:00:03"}},               // a late tick catches up
-        {at(7, 1, 3, 0), {}},                                            // placeholder, replaced below
+        {at(7, 0, 0, 5), {"14 07:00:00"}},                 // first tick: its own second
+        {at(7, 0, 0, 900), {}},                            // a second tick in the same second
+        {at(7, 0, 1, 2), {"14 07:00:01"}},                 // the next second
+        {at(7, 0, 3, 40), {"14 07:00:02", "14 07:00:03"}}, // a late tick catches up
+        {at(7, 1, 3, 0), {}},                              // placeholder, replaced below
     };
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(texts(catchUp.secondsUpTo(steps[i].now)), steps[i].expected) << i;
@@ -48,7 +48,8 @@ TEST(SecondCatchUpTest, CatchesUpAcrossMidnight)
 {
     SecondCatchUp catchUp;
     catchUp.secondsUpTo(at(23, 59, 58, 0, 13));
-    EXPECT_EQ(texts(catchUp.secondsUpTo(at(0, 0, 1, 0, 14))), QStringList({"13 23:59:59", "14 00:00:00", "14 00:00:01"}));
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(0, 0, 1, 0, 14))),
+              QStringList({"13 23:59:59", "14 00:00:00", "14 00:00:01"}));
 }
 
 TEST(SecondTickerTest, AimsJustPastTheNextWholeSecond)

@@ -24,7 +24,13 @@
 
 namespace {
 
-enum class Direction { Up, Right, Down, Left };
+enum class Direction
+{
+    Up,
+    Right,
+    Down,
+    Left
+};
 
 Direction pointing(const HandLine& line)
 {
@@ -137,9 +143,8 @@ protected:
     }
     static void send(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at)
     {
-        QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)),
-                          button, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
-                          Qt::NoModifier);
+        QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     }
     QStringList checkedSkins(ClockWindow& window)
@@ -193,14 +198,10 @@ TEST_F(ClockWindowTest, AnyStoredSkinNameOrAMissingPictureStillShowsAFaceInTheCo
         const char* marked;
     };
     const Case cases[] = {
-        {"Aqua", nullptr, "aqua.ico", "Aqua"},
-        {"aqua", nullptr, "aqua.ico", "Aqua"},
-        {"MATRIX", nullptr, "matrix.ico", "Matrix"},
-        {"digital", nullptr, "DCClock.bmp", "Digital"},
-        {"", nullptr, "aqua.ico", "Aqua"},
-        {"Kayu", nullptr, "aqua.ico", "Aqua"},
-        {"Digital", "DCClock.bmp", "", "Digital"},
-        {"", "aqua.ico", "", "Aqua"},
+        {"Aqua", nullptr, "aqua.ico", "Aqua"},       {"aqua", nullptr, "aqua.ico", "Aqua"},
+        {"MATRIX", nullptr, "matrix.ico", "Matrix"}, {"digital", nullptr, "DCClock.bmp", "Digital"},
+        {"", nullptr, "aqua.ico", "Aqua"},           {"Kayu", nullptr, "aqua.ico", "Aqua"},
+        {"Digital", "DCClock.bmp", "", "Digital"},   {"", "aqua.ico", "", "Aqua"},
     };
     const QRegion outline = commonOutline();
     for (const Case& c : cases) {
@@ -227,8 +228,8 @@ TEST_F(ClockWindowTest, EveryFaceFitsTheOutlineCutForAnyOther)
     // The outline is cut once at start-up; a skin chosen later shows in it
     // without background slivers and without clipped edges.
     const QRegion outline = commonOutline();
-    for (const QString& file : {QStringLiteral("aqua.ico"), QStringLiteral("matrix.ico"),
-                                QStringLiteral("DCClock.bmp")}) {
+    for (const QString& file :
+         {QStringLiteral("aqua.ico"), QStringLiteral("matrix.ico"), QStringLiteral("DCClock.bmp")}) {
         ClockHands hands;
         ClockPicture picture(hands, 15, QSize(SkinGeometry::kPictureWidth, SkinGeometry::kPictureHeight));
         picture.setPicture(QImage(program.dir() + QStringLiteral("/Skins/") + file));

@@ -1,7 +1,7 @@
-#include "support/EnvironmentGuard.h"
 #include "LocaleWarning.h"
 #include "RegionCountry.h"
 #include "RegionPanel.h"
+#include "support/EnvironmentGuard.h"
 #include "VemtraWindow.h"
 
 #include <QLabel>
@@ -48,9 +48,9 @@ TEST(RegionCountryTest, NamesTheCountryOfTheLocale)
         const char* locale;
         const char* country;
     };
-    for (const Case& c : {Case{"id_ID.UTF-8", "Indonesia"}, Case{"en_US.UTF-8", "United States"},
-                          Case{"de_DE@euro", "Germany"}, Case{"C", ""}, Case{"POSIX", ""}, Case{"C.UTF-8", ""},
-                          Case{"", ""}})
+    for (const Case& c :
+         {Case{"id_ID.UTF-8", "Indonesia"}, Case{"en_US.UTF-8", "United States"}, Case{"de_DE@euro", "Germany"},
+          Case{"C", ""}, Case{"POSIX", ""}, Case{"C.UTF-8", ""}, Case{"", ""}})
         EXPECT_EQ(RegionCountry::fromLocaleName(QString::fromLatin1(c.locale)), QString::fromLatin1(c.country))
             << c.locale;
 }

@@ -1,8 +1,8 @@
-#include "clock/ClockWindow.h"
 #include "menu/MenuForm.h"
+#include "app/Startup.h"
+#include "clock/ClockWindow.h"
 #include "menu/TrayIcon.h"
 #include "shell/SettingsKeys.h"
-#include "app/Startup.h"
 #include "store/DayNames.h"
 #include "support/TestProgram.h"
 
@@ -52,8 +52,8 @@ TEST_F(MenuFormTest, MenusHoldTheirEntriesInOrder)
 {
     EXPECT_EQ(menu().fileMenu()->objectName(), "mnuFile");
     EXPECT_EQ(entries(menu().fileMenu()),
-              QStringList({"Date=Date: 14/12/2026", "Time=Time: 10.00.00", "buka=Bel 1", "tutup=Bel 2", "Atur=Pengaturan",
-                           "MnuMini=Minimized", "-", "=Tema", "-", "about=About", "Close=Exit"}));
+              QStringList({"Date=Date: 14/12/2026", "Time=Time: 10.00.00", "buka=Bel 1", "tutup=Bel 2",
+                           "Atur=Pengaturan", "MnuMini=Minimized", "-", "=Tema", "-", "about=About", "Close=Exit"}));
     QMenu* skins = menu().fileMenu()->findChild<QMenu*>(QStringLiteral("Skins"));
     ASSERT_NE(skins, nullptr);
     EXPECT_EQ(entries(skins), QStringList({"Aqua=Aqua", "Digital=Digital", "Matrix=Matrix"}));

@@ -179,8 +179,8 @@ TEST(GstSoundDeviceOutputTest, AnOutputThatNeverAnswersIsGivenUpForTheNext)
                                       QString::fromLatin1(kNullSink)});
     device.play(path); // waits for the output, then rings late rather than not at all
     ASSERT_TRUE(eventually([&] { return device.isReady(); }, 15000));
-    ASSERT_TRUE(eventually([&] { return device.lengthMs(path) > 0 && device.positionMs(path) == device.lengthMs(path); },
-                           5000));
+    ASSERT_TRUE(eventually(
+        [&] { return device.lengthMs(path) > 0 && device.positionMs(path) == device.lengthMs(path); }, 5000));
 }
 
 } // namespace

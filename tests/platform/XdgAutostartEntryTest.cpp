@@ -1,5 +1,5 @@
-#include "support/EnvironmentGuard.h"
 #include "platform/XdgAutostartEntry.h"
+#include "support/EnvironmentGuard.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -42,9 +42,8 @@ QString fileSink(const QString& path)
 void addEntry(ProgramRun& run, const QDateTime& at, const QString& sound)
 {
     auto database = Database::openExisting(run.databasePath());
-    ScheduleStatements(*database).entryInsert(
-        {DayNames::name(at.date().dayOfWeek()), TimeText::from(at.time()), sound, QStringLiteral("UJI"),
-         at.date().dayOfWeek()});
+    ScheduleStatements(*database).entryInsert({DayNames::name(at.date().dayOfWeek()), TimeText::from(at.time()), sound,
+                                               QStringLiteral("UJI"), at.date().dayOfWeek()});
 }
 
 // Waits until `boundary`, then for the output file to grow; the delay after the boundary, or -1.
@@ -119,12 +118,11 @@ TEST(BellProgramTest, TheShippedScheduleRingsFromACopiedProgramFolderAtItsSecond
     const QDateTime due = wholeSecond(QDateTime::currentDateTime().addSecs(4));
     {
         auto database = Database::openExisting(run.databasePath());
-        const QString sound = database->query(QStringLiteral("SELECT Data FROM Data WHERE id = 1")).value(
-            QStringLiteral("Data"));
+        const QString sound =
+            database->query(QStringLiteral("SELECT Data FROM Data WHERE id = 1")).value(QStringLiteral("Data"));
         ASSERT_FALSE(QDir::isAbsolutePath(sound)) << sound.toStdString();
         database->execute(QStringLiteral("UPDATE Data SET Hari = ?, Jam = ?, idHr = ? WHERE id = 1"),
-                          {DayNames::name(due.date().dayOfWeek()), TimeText::from(due.time()),
-                           due.date().dayOfWeek()});
+                          {DayNames::name(due.date().dayOfWeek()), TimeText::from(due.time()), due.date().dayOfWeek()});
     }
     QProcess& program = run.start();
     const qint64 delay = audioAfter(program, audio, due);

@@ -1,6 +1,6 @@
 // The built program on a desktop under a private X server: the clock cut to
 // its face, its menu, and a trip to the notification area and back.
-#include "support/ProgramRun.h"
+#include "support/DesktopProgramFixture.h"
 #include "support/Xvfb.h"
 
 #include <QDir>
@@ -12,30 +12,7 @@
 
 namespace {
 
-const QColor kDesktop(0x3a, 0x6e, 0xa5);
-
-class ClockProgramTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!xvfb.isRunning() || !xvfb.startDesktop(kDesktop))
-            GTEST_SKIP() << "Xvfb, openbox, tint2, xsetroot or import is not installed";
-        run.environment().insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
-        QDir().mkpath(QFileInfo(run.settingsPath()).absolutePath());
-        QFile settings(run.settingsPath());
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(R"({"Config": {"SoundSink": "fakesink sync=true"}})");
-    }
-    QString settingsText()
-    {
-        QFile file(run.settingsPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    Xvfb xvfb;
-    ProgramRun run;
-};
+using ClockProgramTest = DesktopProgramFixture;
 
 TEST_F(ClockProgramTest, ClockIsCutToItsFaceAndGoesToTheTrayAndBack)
 {

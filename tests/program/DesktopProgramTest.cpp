@@ -1,7 +1,7 @@
 // The program on a desktop with a window manager and a panel, tried as a new
 // user would: no window-manager action leaves it unreachable while it runs.
+#include "support/DesktopProgramFixture.h"
 #include "support/Eventually.h"
-#include "support/ProgramRun.h"
 #include "support/Xvfb.h"
 
 #include <QDir>
@@ -13,22 +13,9 @@
 
 namespace {
 
-const QColor kDesktop(0x3a, 0x6e, 0xa5);
-
-class DesktopProgramTest : public ::testing::Test
+class DesktopProgramTest : public DesktopProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (!xvfb.isRunning() || !xvfb.startDesktop(kDesktop))
-            GTEST_SKIP() << "Xvfb, openbox, tint2, xsetroot or import is not installed";
-        run.environment().insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
-        QDir().mkpath(QFileInfo(run.settingsPath()).absolutePath());
-        QFile settings(run.settingsPath());
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(R"({"Config": {"SoundSink": "fakesink sync=true"}})");
-    }
-
     // Starts the program and waits for its clock.
     QString startClock()
     {
@@ -66,8 +53,6 @@ protected:
         xvfb.xdotool({QStringLiteral("key"), key});
     }
 
-    Xvfb xvfb;
-    ProgramRun run;
     QProcess* program = nullptr;
 };
 

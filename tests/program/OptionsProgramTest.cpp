@@ -1,6 +1,6 @@
 // The built program on a desktop under a private X server: the options tab
 // of its settings window acting on the running clock.
-#include "support/ProgramRun.h"
+#include "support/DesktopProgramFixture.h"
 #include "support/Xvfb.h"
 
 #include <QDir>
@@ -12,24 +12,9 @@
 
 namespace {
 
-class OptionsProgramTest : public ::testing::Test
+class OptionsProgramTest : public DesktopProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (!xvfb.isRunning() || !xvfb.startDesktop(QColor(0x3a, 0x6e, 0xa5)))
-            GTEST_SKIP() << "Xvfb, openbox, tint2, xsetroot or import is not installed";
-        run.environment().insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
-        QDir().mkpath(QFileInfo(run.settingsPath()).absolutePath());
-        QFile settings(run.settingsPath());
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(R"({"Config": {"SoundSink": "fakesink sync=true"}})");
-    }
-    QString settingsText()
-    {
-        QFile file(run.settingsPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
     // The window manager's state of a window (_NET_WM_STATE), as xprop prints it.
     QString windowState(const QString& window)
     {
@@ -55,9 +40,6 @@ protected:
         }
         return false;
     }
-
-    Xvfb xvfb;
-    ProgramRun run;
 };
 
 TEST_F(OptionsProgramTest, KeepOnTopActsOnTheClockAtOnce)

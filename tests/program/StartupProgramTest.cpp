@@ -3,10 +3,10 @@
 #include "support/ProgramRun.h"
 #include "support/Xvfb.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>

@@ -1,7 +1,7 @@
 #include "platform/RegistryStore.h"
 #include "services/AdminPassword.h"
-#include "shell/MaskedInputBox.h"
 #include "services/PasswordScrambler.h"
+#include "shell/MaskedInputBox.h"
 #include "support/Printers.h"
 
 #include <QLineEdit>
@@ -60,11 +60,13 @@ protected:
     AdminPassword password{registry};
     QString stored()
     {
-        return registry.ReadRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName());
+        return registry.ReadRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(),
+                                         AdminPassword::valueName());
     }
     void storeRaw(const QString& value)
     {
-        registry.WriteRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName(), value);
+        registry.WriteRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName(),
+                                   value);
     }
 };
 

@@ -1,5 +1,5 @@
-#include "platform/JsonFile.h"
 #include "platform/RegistryStore.h"
+#include "platform/JsonFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,8 @@ protected:
         std::function<QJsonObject(QJsonObject, int)> rewrite = [&](QJsonObject node, int depth) {
             if (depth == 4) {
                 QJsonObject values = node.value(QStringLiteral("values")).toObject();
-                values.insert(QStringLiteral("PaswdV"), QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("data"), data}});
+                values.insert(QStringLiteral("PaswdV"),
+                              QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("data"), data}});
                 node.insert(QStringLiteral("values"), values);
                 return node;
             }
@@ -128,9 +129,9 @@ TEST_F(RegistryStoreTest, AnUnreadableStoreReadsEmptyAndAWriteWithoutRightsLeave
                              dir.filePath(QStringLiteral("blocked/xdg/registry.json")));
     locked.WriteRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri"),
                              QStringLiteral("/opt/lakri"));
-    EXPECT_EQ(locked.ReadRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"),
-                                      QStringLiteral("Lakri")),
-              "");
+    EXPECT_EQ(
+        locked.ReadRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri")),
+        "");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("blocked/xdg"))));
 }
 

@@ -1,7 +1,7 @@
-#include "support/EnvironmentGuard.h"
 #include "settings/SchedulePrintout.h"
 #include "settings/BackupFrame.h"
 #include "store/DayNames.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TestProgram.h"
 
 #include <QDir>

@@ -19,10 +19,12 @@ TEST(ProgramFolderTest, ResolvesWindowsStylePathsWithoutRegardToCase)
         const char* stored;
         const char* expected;
     };
-    for (const Case& c : {Case{"\\Skins\\aqua.ico", "Skins/aqua.ico"}, Case{"\\skins\\AQUA.ICO", "Skins/aqua.ico"},
-                          Case{"\\skins\\dcclock.bmp", "Skins/DCClock.bmp"}, Case{"/Skins/aqua.ico", "Skins/aqua.ico"},
-                          Case{"\\skins\\jadwal.ico", "Skins/jadwal.ico"}, Case{"\\Sound\\Pembuka.mp3", "Sound/Pembuka.mp3"}})
-        EXPECT_EQ(folder.resolve(QString::fromLatin1(c.stored)), dir.filePath(QString::fromLatin1(c.expected))) << c.stored;
+    for (const Case& c :
+         {Case{"\\Skins\\aqua.ico", "Skins/aqua.ico"}, Case{"\\skins\\AQUA.ICO", "Skins/aqua.ico"},
+          Case{"\\skins\\dcclock.bmp", "Skins/DCClock.bmp"}, Case{"/Skins/aqua.ico", "Skins/aqua.ico"},
+          Case{"\\skins\\jadwal.ico", "Skins/jadwal.ico"}, Case{"\\Sound\\Pembuka.mp3", "Sound/Pembuka.mp3"}})
+        EXPECT_EQ(folder.resolve(QString::fromLatin1(c.stored)), dir.filePath(QString::fromLatin1(c.expected)))
+            << c.stored;
 
     EXPECT_EQ(folder.databasePath(), dir.filePath(QStringLiteral("Lakri.db3")));
 }

@@ -1,5 +1,5 @@
-#include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
+#include "shell/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +29,8 @@ TEST_F(SettingsStoreTest, KeysMatchWithoutRegardToCaseAndStayOneEntry)
 
 TEST_F(SettingsStoreTest, ValuesComeBackExactlyAsWritten)
 {
-    const QStringList values = {QStringLiteral(""), QStringLiteral("  13:30 "), QStringLiteral("7,5"),
-                                QStringLiteral("true"), QStringLiteral("@Variant(x)"), QStringLiteral("a=b;c\nd"),
+    const QStringList values = {QStringLiteral(""),        QStringLiteral("  13:30 "),     QStringLiteral("7,5"),
+                                QStringLiteral("true"),    QStringLiteral("@Variant(x)"),  QStringLiteral("a=b;c\nd"),
                                 QStringLiteral("Ünïcödé"), QString(5000, QLatin1Char('x'))};
     for (const QString& value : values) {
         store.write(SettingsKeys::ShutD, value);

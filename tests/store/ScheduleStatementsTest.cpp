@@ -53,8 +53,8 @@ TEST_F(ScheduleStatementsTest, InsertsNumberConsecutivelyAndReuseTheHighestDelet
         dayNumbers << added.value(QStringLiteral("IDHR"));
     }
     EXPECT_EQ(days, QStringList({"SENIN", "RABU", "MINGGU"}));
-    EXPECT_EQ(numbers, QStringList({QString::number(highest + 1), QString::number(highest + 2),
-                                    QString::number(highest + 3)}));
+    EXPECT_EQ(numbers,
+              QStringList({QString::number(highest + 1), QString::number(highest + 2), QString::number(highest + 3)}));
     EXPECT_EQ(dayNumbers, QStringList({"1", "3", "7"}));
 
     statements().entryDelete(QString::number(highest + 3));
@@ -82,7 +82,8 @@ TEST_F(ScheduleStatementsTest, LookupIgnoresCaseOfTheDayWhileListingAndDayDelete
     statements().entryInsert({QStringLiteral("Senin"), QStringLiteral("07:00:00"), {}, {}, 1}); // mixed case row
 
     for (const QString& regional : {QStringLiteral("Senin"), QStringLiteral("SENIN"), QStringLiteral("senin")})
-        EXPECT_EQ(statements().dayAndTimeLookup(regional, QStringLiteral("07:00:00")).rowCount(), 2) << regional.toStdString();
+        EXPECT_EQ(statements().dayAndTimeLookup(regional, QStringLiteral("07:00:00")).rowCount(), 2)
+            << regional.toStdString();
     EXPECT_EQ(statements().dayAndTimeLookup(QStringLiteral("Senin"), QStringLiteral("07:00:01")).rowCount(), 0);
     EXPECT_EQ(statements().dayAndTimeLookup(QStringLiteral("Sen"), QStringLiteral("07:00:00")).rowCount(), 0);
 
@@ -260,8 +261,13 @@ TEST(ShippedScheduleTest, HoldsASchoolWeekWithAReservedRow)
             EXPECT_EQ(description, description.toUpper());
             // Named inside the program folder, so the week rings wherever the folder lies.
             const QString sound = listing.value(QStringLiteral("Data"));
-            EXPECT_TRUE(sound.startsWith(QStringLiteral("Sound/")) && sound.endsWith(QStringLiteral(".mp3"))) << sound.toStdString();
-            EXPECT_TRUE(QFileInfo(ProgramFolder(QFileInfo(EngineTestProgram::shippedSchedule()).absolutePath()).soundPath(sound)).isFile()) << sound.toStdString();
+            EXPECT_TRUE(sound.startsWith(QStringLiteral("Sound/")) && sound.endsWith(QStringLiteral(".mp3")))
+                << sound.toStdString();
+            EXPECT_TRUE(
+                QFileInfo(
+                    ProgramFolder(QFileInfo(EngineTestProgram::shippedSchedule()).absolutePath()).soundPath(sound))
+                    .isFile())
+                << sound.toStdString();
         }
     }
     EXPECT_LT(statements.dayListing(QStringLiteral("JUMAT")).rowCount(),

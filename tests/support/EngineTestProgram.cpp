@@ -8,11 +8,10 @@
 #endif
 
 EngineTestProgram::EngineTestProgram(bool withSchedule)
-    : folder(m_dir.path())
-    , settings(m_dir.filePath(QStringLiteral("config/Lakri/settings.json")))
-    , registry(m_dir.filePath(QStringLiteral("config/Lakri/registry.json")),
-               m_dir.filePath(QStringLiteral("etc-xdg/Lakri/registry.json")))
-    , engine{folder, settings, connection, clock, locale, launcher, sound, end, registry}
+    : folder(m_dir.path()), settings(m_dir.filePath(QStringLiteral("config/Lakri/settings.json"))),
+      registry(m_dir.filePath(QStringLiteral("config/Lakri/registry.json")),
+               m_dir.filePath(QStringLiteral("etc-xdg/Lakri/registry.json"))),
+      engine{folder, settings, connection, clock, locale, launcher, sound, end, registry}
 {
     if (withSchedule) {
         QFile::copy(shippedSchedule(), databasePath());

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Printers.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/LocaleInfo.h"
 #include "platform/SingleInstance.h"
 #include "platform/SoundDevice.h"
+#include "Printers.h"
 #include "shell/ProgramEnd.h"
 
 #include <QList>

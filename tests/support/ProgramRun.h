@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QProcess>
 #include <QJsonObject>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #include "SimulatedRun.h"
 
-#include "EngineTestProgram.h"
 #include "bell/BellHeartbeat.h"
+#include "EngineTestProgram.h"
 #include "store/DayNames.h"
 #include "store/TimeText.h"
 

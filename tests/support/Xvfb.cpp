@@ -10,10 +10,9 @@ Xvfb::Xvfb()
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         return;
     // -displayfd: the server picks a free display and writes its number when ready.
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                            QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QDeadlineTimer deadline(10000);
     QByteArray out;
     while (!deadline.hasExpired() && !out.contains('\n') && m_server.state() != QProcess::NotRunning) {
@@ -121,15 +120,17 @@ QImage Xvfb::screenshot() const
     QProcess process;
     const QProcessEnvironment env = environment();
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    process.start(QStringLiteral("import"),
+                  {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
     process.waitForFinished(15000);
     return QImage::fromData(process.readAllStandardOutput(), "PNG");
 }
 
 QStringList Xvfb::visibleWindows(qint64 pid, const QString& titlePattern) const
 {
-    const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), titlePattern});
+    const QString out =
+        xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), titlePattern});
     return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
