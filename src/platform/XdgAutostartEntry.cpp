@@ -11,7 +11,7 @@ Q_LOGGING_CATEGORY(lcAutostart, "lakri.platform.autostart")
 QString XdgAutostartEntry::defaultFilePath()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config)) // the spec of the variable ignores relative paths
+    if (config.isEmpty() || QDir::isRelativePath(config)) // the base directory rules ignore relative paths
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/autostart/lakri.desktop");
 }
