@@ -6,8 +6,6 @@
 #include <QComboBox>
 #include <QPushButton>
 
-Q_LOGGING_CATEGORY(lcEditor, "lakri.editor")
-
 namespace EditorSupport {
 
 void reportDatabaseError(MessageBoxes& boxes, const DatabaseError& error)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "platform/Logging.h"
+
 #include <QString>
 
 class DatabaseError;
@@ -8,8 +9,6 @@ class MessageBoxes;
 class QComboBox;
 class QPushButton;
 class QWidget;
-
-Q_DECLARE_LOGGING_CATEGORY(lcEditor)
 
 // Small pieces the schedule tab's frames share.
 namespace EditorSupport {
