@@ -20,8 +20,8 @@ tint2 >/dev/null 2>&1 &
 sleep 0.7
 xsetroot -solid '#3a6ea5'
 
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" LANG=id_ID.UTF-8
-mkdir -p "$XDG_CONFIG_HOME/Lakri" "$XDG_RUNTIME_DIR"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" LANG=id_ID.UTF-8
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Lakri" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 settings() { printf '{"Config": {"SoundSink": "fakesink sync=true", "X": "3000", "Y": "1500"%s}}\n' "$1" \

@@ -35,7 +35,8 @@ QString ProgramRun::builtProgramFolder()
 ProgramRun::ProgramRun(bool withSchedule) : m_env(QProcessEnvironment::systemEnvironment())
 {
     copyTree(builtProgramFolder(), m_dir.path(), withSchedule);
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
         const QString sub = m_home.filePath(QString::fromLatin1(name));
         QDir().mkpath(sub);
         QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
