@@ -7,6 +7,7 @@
 #include "shell/ProgramEnd.h"
 #include "shell/Services.h"
 #include "store/DatabaseError.h"
+#include "store/ScheduleConnection.h"
 #include "store/TimeText.h"
 
 BellHeartbeat::BellHeartbeat(EngineServices& services, QObject* parent)
@@ -61,7 +62,12 @@ void BellHeartbeat::beat()
         return; // a beat already queued when the program ended
     const QDateTime now = m_services.clock.now();
     emit secondShown(now, TimeText::from(now.time()));
+    // The schedule on disk is the schedule, even when another program replaced it.
+    m_services.connection.followFile();
     const QList<QDateTime> seconds = m_catchUp.secondsUpTo(now);
+    if (m_catchUp.correctedBack())
+        qCInfo(lcBell) << "clock set back to" << now.toString(Qt::ISODateWithMs) << "; seconds up to"
+                       << m_catchUp.lastLookedUp().toString(Qt::ISODate) << "were looked up already and ring no more";
     if (seconds.size() > 1) {
         qCDebug(lcBell) << "caught up" << seconds.size() - 1 << "second(s) a late beat had passed";
         events().secondsCaughtUp(now, int(seconds.size()) - 1);
@@ -96,7 +102,8 @@ bool BellHeartbeat::lookUp(const QDateTime& second)
             events().databaseFailed(second, error.number(), error.description());
             emit databaseFailed(error.number(), error.description());
         }
-        return true;
+        // The power-off time lives in the settings, not in the schedule: it
+        // still comes when the schedule cannot be read.
     }
     switch (m_trigger.powerOffIfDue(timeText)) {
     case BellTrigger::PowerOff::NotDue:

@@ -14,10 +14,17 @@ QList<QDateTime> SecondCatchUp::secondsUpTo(const QDateTime& now)
     const QDateTime current = wholeSecond(now);
     QList<QDateTime> seconds;
     m_jumpedFrom = QDateTime();
+    m_correctedBack = false;
     if (m_last.isValid()) {
         const qint64 gap = m_last.secsTo(current);
         if (gap == 0)
             return seconds;
+        if (gap < 0 && gap >= -kCorrectionSeconds) {
+            m_correctedBack = !m_holding; // those seconds were looked up already
+            m_holding = true;
+            return seconds;
+        }
+        m_holding = false;
         if (gap < 0 || gap > kGraceSeconds)
             m_jumpedFrom = m_last;
         if (gap > 1 && gap <= kGraceSeconds) {

@@ -18,7 +18,7 @@ QString columnText(sqlite3_stmt* statement, int column)
 }
 } // namespace
 
-Database::Database(sqlite3* handle) : m_handle(handle) {}
+Database::Database(QString path, int flags) : m_path(std::move(path)), m_flags(flags) {}
 
 Database::~Database()
 {
@@ -37,6 +37,13 @@ std::unique_ptr<Database> Database::openReadOnly(const QString& path)
 
 std::unique_ptr<Database> Database::open(const QString& path, int flags)
 {
+    std::unique_ptr<Database> database(new Database(path, flags));
+    database->m_handle = openHandle(path, flags);
+    return database;
+}
+
+sqlite3* Database::openHandle(const QString& path, int flags)
+{
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -46,11 +53,44 @@ std::unique_ptr<Database> Database::open(const QString& path, int flags)
         throw DatabaseError(rc, message);
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-    std::unique_ptr<Database> database(new Database(handle));
     // SQLite opens lazily: read the table once so a foreign or empty file is
     // refused here, before anything runs on it.
-    database->query(QStringLiteral("SELECT * FROM Data LIMIT 0"));
-    return database;
+    sqlite3_stmt* probe = nullptr;
+    int probed = sqlite3_prepare_v2(handle, "SELECT * FROM Data LIMIT 0", -1, &probe, nullptr);
+    if (probed == SQLITE_OK)
+        probed = sqlite3_step(probe) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(handle);
+    sqlite3_finalize(probe);
+    if (probed != SQLITE_OK) {
+        const DatabaseError refused(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
+        sqlite3_close_v2(handle);
+        throw refused;
+    }
+    return handle;
+}
+
+void Database::reopen()
+{
+    sqlite3_close_v2(m_handle);
+    m_handle = nullptr;
+    try {
+        m_handle = openHandle(m_path, m_flags);
+    } catch (const DatabaseError& error) {
+        m_closedNumber = error.number();
+        m_closedReason = error.description();
+        throw;
+    }
+}
+
+bool Database::inTransaction() const
+{
+    return m_handle && sqlite3_get_autocommit(m_handle) == 0;
+}
+
+sqlite3* Database::handle() const
+{
+    if (!m_handle)
+        throw DatabaseError(m_closedNumber, m_closedReason);
+    return m_handle;
 }
 
 void Database::fail() const
@@ -84,7 +124,7 @@ Statement prepare(sqlite3* handle, const QString& sql, const QVariantList& value
 
 QueryResult Database::query(const QString& sql, const QVariantList& values)
 {
-    Statement statement = prepare(m_handle, sql, values);
+    Statement statement = prepare(handle(), sql, values);
     if (!statement)
         fail();
     QStringList columns;
@@ -107,7 +147,7 @@ QueryResult Database::query(const QString& sql, const QVariantList& values)
 
 void Database::execute(const QString& sql, const QVariantList& values)
 {
-    Statement statement = prepare(m_handle, sql, values);
+    Statement statement = prepare(handle(), sql, values);
     if (!statement)
         fail();
     if (sqlite3_step(statement.get()) != SQLITE_DONE)

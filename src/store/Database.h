@@ -32,10 +32,25 @@ public:
     QueryResult query(const QString& sql, const QVariantList& values = {});
     void execute(const QString& sql, const QVariantList& values = {});
 
-private:
-    explicit Database(sqlite3* handle);
-    static std::unique_ptr<Database> open(const QString& path, int flags);
-    [[noreturn]] void fail() const;
+    // Opens the same path afresh under this object, so statements callers
+    // hold keep working on the new file. When that fails the object stays
+    // closed: every query throws the reason until a reopen succeeds.
+    // Throws DatabaseError.
+    void reopen();
+    QString path() const { return m_path; }
+    // A transaction is open: the file must not be swapped under it.
+    bool inTransaction() const;
 
-    sqlite3* m_handle;
+private:
+    Database(QString path, int flags);
+    static std::unique_ptr<Database> open(const QString& path, int flags);
+    static sqlite3* openHandle(const QString& path, int flags);
+    [[noreturn]] void fail() const;
+    sqlite3* handle() const;
+
+    QString m_path;
+    int m_flags;
+    sqlite3* m_handle = nullptr;
+    int m_closedNumber = 0;
+    QString m_closedReason;
 };

@@ -1,27 +1,46 @@
 #pragma once
 
 #include "Database.h"
+#include "platform/FileStamp.h"
 #include "ScheduleStatements.h"
 
 #include <memory>
 
 // Holds the run's one connection to the schedule file, from start-up until
-// the program ends or releases it.
+// the program ends or releases it. The file at the schedule's path is the
+// schedule: when it is replaced or rewritten by another program (a backup
+// copied in place, a file moved over it) the connection follows it.
 class ScheduleConnection
 {
 public:
     ScheduleConnection() = default;
 
     // Opens the file; throws DatabaseError.
-    void open(const QString& path) { m_database = Database::openExisting(path); }
+    void open(const QString& path);
     // Opens the file for reading only (a check beside the running program); throws DatabaseError.
-    void openReadOnly(const QString& path) { m_database = Database::openReadOnly(path); }
+    void openReadOnly(const QString& path);
     void release() { m_database.reset(); }
     bool isOpen() const { return m_database != nullptr; }
 
-    // The statements on the open connection; throws DatabaseError when released.
+    enum class Follow
+    {
+        Unchanged,
+        Reopened,
+        // The file is missing or unreadable now; statements throw the reason
+        // and every later call tries again.
+        Failed
+    };
+    // Opens the file afresh when the file at the path is no longer the one
+    // read (another file, or changed by someone), or when the last attempt
+    // failed. A released connection stays released. Never throws.
+    Follow followFile();
+
+    // The statements on the open connection; throws DatabaseError when
+    // released or while the file cannot be opened.
     ScheduleStatements statements();
 
 private:
     std::unique_ptr<Database> m_database;
+    FileStamp m_stamp;
+    bool m_failing = false;
 };

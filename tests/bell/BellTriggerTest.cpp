@@ -147,11 +147,16 @@ TEST_F(BellTriggerTest, ASkippedSecondStillRingsButAJumpOfHoursRingsNothingFromT
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/skipped.wav"}));
 }
 
-TEST_F(BellTriggerTest, AClockSetBackRingsAgain)
+TEST_F(BellTriggerTest, AClockCorrectionRingsNothingTwiceButAClockSetBackMinutesRingsAgain)
 {
     entry(QStringLiteral("SENIN"), QStringLiteral("07:00:00"), QStringLiteral("/bel/a.wav"));
-    tickAt(monday(7, 0, 0));
-    tickAt(monday(7, 0, 1));
+    tickAt(monday(7, 0, 0, 300));
+    tickAt(monday(6, 59, 59, 700)); // stepped back 0.6 s by a time service
+    tickAt(monday(7, 0, 0, 700));
+    tickAt(monday(7, 0, 1, 700));
+    EXPECT_EQ(program.sound.plays.size(), 1);
+
+    tickAt(monday(6, 50, 0)); // set back ten minutes by hand
     tickAt(monday(7, 0, 0));
     EXPECT_EQ(program.sound.plays.size(), 2);
 }
@@ -218,6 +223,19 @@ TEST_F(BellTriggerTest, ALookupErrorIsReportedOncePerOutageAndTheNextSecondTries
     program.connection.release(); // a new outage after a working lookup is reported again
     tickAt(monday(6, 0, 6));
     EXPECT_EQ(failures.size(), 2);
+}
+
+TEST_F(BellTriggerTest, APowerOffDueWhileTheScheduleCannotBeReadStillComes)
+{
+    program.settings.write(SettingsKeys::ShutD, QStringLiteral("13:30"));
+    QSignalSpy failures(&heartbeat(), &BellHeartbeat::databaseFailed);
+    tickAt(monday(13, 29, 59));
+    program.connection.release(); // locked or damaged: every lookup fails
+    tickAt(monday(13, 30, 0));
+    EXPECT_EQ(failures.size(), 1);
+    ASSERT_EQ(program.launcher.commands.size(), 1);
+    EXPECT_EQ(program.launcher.commands[0].program, "systemctl");
+    EXPECT_TRUE(program.end.hasEnded());
 }
 
 TEST_F(BellTriggerTest, APowerOffThatCannotStartKeepsTheProgramAndItsBells)

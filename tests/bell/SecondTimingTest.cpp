@@ -39,9 +39,39 @@ TEST(SecondCatchUpTest, LooksEachSecondUpOnceAndInOrder)
     // Within the grace window every missed second comes, beyond it only now.
     EXPECT_EQ(catchUp.secondsUpTo(at(7, 1, 3)).size(), SecondCatchUp::kGraceSeconds);
     EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 30, 0))), QStringList({"14 09:30:00"}));
-    // A clock set back looks its seconds up again.
-    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 29, 59))), QStringList({"14 09:29:59"}));
-    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 30, 0))), QStringList({"14 09:30:00"}));
+}
+
+TEST(SecondCatchUpTest, AClockCorrectedBackWaitsButAClockSetBackFurtherLooksUpAgain)
+{
+    SecondCatchUp catchUp;
+    catchUp.secondsUpTo(at(9, 30, 0, 100));
+    // A time service pulls the clock back a little: nothing is looked up
+    // again, and the wait ends with the first second not yet looked up.
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 29, 59, 500))), QStringList());
+    EXPECT_TRUE(catchUp.correctedBack());
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 29, 59, 900))), QStringList());
+    EXPECT_FALSE(catchUp.correctedBack()) << "said once per correction";
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 30, 0, 300))), QStringList());
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 30, 1, 10))), QStringList({"14 09:30:01"}));
+
+    const int limit = SecondCatchUp::kCorrectionSeconds;
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 30, 1).addSecs(-limit))), QStringList());
+    EXPECT_TRUE(catchUp.correctedBack());
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 30, 2))), QStringList({"14 09:30:02"}));
+
+    // Further back than a correction: someone set the clock, its seconds come again.
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 30, 2).addSecs(-limit - 1))), QStringList({"14 09:29:51"}));
+    EXPECT_FALSE(catchUp.correctedBack());
+    EXPECT_TRUE(catchUp.jumpedFrom().isValid());
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(9, 20, 0))), QStringList({"14 09:20:00"}));
+}
+
+TEST(SecondCatchUpTest, ACorrectionAcrossMidnightDoesNotLookTheOldDayUpAgain)
+{
+    SecondCatchUp catchUp;
+    catchUp.secondsUpTo(at(0, 0, 0, 200, 14));
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(23, 59, 59, 700, 13))), QStringList());
+    EXPECT_EQ(texts(catchUp.secondsUpTo(at(0, 0, 1, 0, 14))), QStringList({"14 00:00:01"}));
 }
 
 TEST(SecondCatchUpTest, CatchesUpAcrossMidnight)
