@@ -158,6 +158,42 @@ TEST(BellProgramTest, AnUndecodableSoundSilencesNoLaterBell)
     EXPECT_TRUE(ProgramRun::isRunning(program));
 }
 
+TEST(BellProgramTest, AScheduleCopiedOverTheRunningOneRingsItsOwnBell)
+{
+    // A bell box gets its timetable this way: a backup copied in place while Lakri runs.
+    ProgramRun run;
+    QTemporaryDir out;
+    const QString audio = out.filePath(QStringLiteral("bells.raw"));
+    run.writeSettings({{QStringLiteral("SoundSink"), fileSink(audio)}});
+    indonesianLocale(run);
+    QProcess& program = run.start();
+    const QString journal = run.environment().value(QStringLiteral("XDG_STATE_HOME")) + "/Lakri/jurnal-bel.log";
+    ASSERT_TRUE(eventually([&] {
+        QFile file(journal);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("mulai");
+    })) << "the program did not start";
+
+    const QString backup = out.filePath(QStringLiteral("cadangan.db3"));
+    ASSERT_TRUE(QFile::copy(run.databasePath(), backup));
+    const QDateTime bell = wholeSecond(QDateTime::currentDateTime().addSecs(4));
+    {
+        auto database = Database::openExisting(backup);
+        ScheduleStatements(*database).entryInsert({DayNames::name(bell.date().dayOfWeek()), TimeText::from(bell.time()),
+                                                   QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("UJI"),
+                                                   bell.date().dayOfWeek()});
+    }
+    QFile source(backup);
+    QFile target(run.databasePath());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as cp does
+    ASSERT_GT(target.write(source.readAll()), 0);
+    target.close();
+
+    const qint64 delay = audioAfter(program, audio, bell);
+    EXPECT_GE(delay, 0) << "the copied schedule's bell was silent";
+    EXPECT_LT(delay, 500) << "the copied schedule's bell rang late";
+}
+
 TEST(BellProgramTest, PowerOffStartsSystemctlAndEndsTheProgram)
 {
     ProgramRun run;
