@@ -336,10 +336,13 @@ TEST_F(SingleInstanceTest, FloodOfSilentConnectionsIsCutAndTheNextStartAnswered)
     countActivations(primary);
     ASSERT_TRUE(primary.becomePrimary());
     const std::vector<FileDescriptor> flood = silentConnections(socketPath, 40);
-    EXPECT_TRUE(eventually([&] {
-        return std::all_of(flood.begin(), flood.end(),
-                           [](const FileDescriptor& fd) { return closedByTheOtherEnd(fd.get()); });
-    })) << "the extra ones at once, the rest when idle";
+    const auto closed = [&] {
+        return std::count_if(flood.begin(), flood.end(),
+                             [](const FileDescriptor& fd) { return closedByTheOtherEnd(fd.get()); });
+    };
+    ASSERT_TRUE(eventually([&] { return closed() >= 40 - LocalSingleInstance::kMaxPeers; }));
+    EXPECT_LT(closed(), 40) << "the extra ones are closed at once, the few served ones only when idle";
+    EXPECT_TRUE(eventually([&] { return closed() == 40; }));
     const std::vector<FileDescriptor> more = silentConnections(socketPath, 40);
     EXPECT_TRUE(laterStartIsAnswered());
     EXPECT_EQ(activations, 1);
