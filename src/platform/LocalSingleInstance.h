@@ -54,6 +54,7 @@ private:
     FileDescriptor m_lock;
     QLocalServer* m_server = nullptr;
     QTimer* m_watch = nullptr;
+    // Long enough for a primary that has just started on a slow computer to reach its event loop.
     int m_answerWaitMs = 5000;
     int m_peers = 0;
     enum class Listener
