@@ -2,6 +2,7 @@
 
 #include "clock/ClockWindow.h"
 #include "menu/MenuForm.h"
+#include "platform/Logging.h"
 #include "platform/SingleInstance.h"
 #include "settings/SettingsOpener.h"
 #include "shell/MessageBoxes.h"
@@ -23,8 +24,10 @@ QString Startup::databaseMissingText(const QString& path)
 
 bool Startup::run()
 {
-    if (!m_instance.becomePrimary() && activatePreviousInstance())
+    if (!m_instance.becomePrimary()) {
+        activatePreviousInstance();
         return false;
+    }
 
     const QString path = m_services.folder.databasePath();
     if (!QFileInfo::exists(path)) { // a folder of that name counts as present; opening it fails below
@@ -49,13 +52,22 @@ bool Startup::run()
     return true;
 }
 
-bool Startup::activatePreviousInstance()
+QString Startup::unansweredText()
 {
-    // Boxes of an instance that could not reach the running one say so in their title.
+    return QStringLiteral("Lakri sudah berjalan tetapi tidak menjawab. Tutup Lakri yang lama atau mulai ulang "
+                          "komputer, lalu jalankan Lakri lagi.");
+}
+
+void Startup::activatePreviousInstance()
+{
     if (m_instance.activatePrimary())
-        return true;
+        return;
+    // The running copy holds the lock but does not answer (stopped, hung): a
+    // second copy beside it would ring every bell twice, so this one ends too.
+    // Boxes of an instance that is about to end say so in their title.
+    qCWarning(lcPlatform) << "another Lakri holds the single-instance lock but does not answer; ending";
     m_services.boxes.setProgramTitle(QStringLiteral("Aplikasi ini akan ditutup!"));
-    return false;
+    m_services.boxes.show({BoxIcon::Stop, BoxButtons::Ok, {}, unansweredText()});
 }
 
 void Startup::exitRoutine(bool force)

@@ -19,16 +19,18 @@ public:
     ~Startup();
 
     // True when the clock window is up and the event loop should run; false
-    // when the program is to end (another instance runs, or the schedule file
-    // is missing or unusable, which has then been reported).
+    // when the program is to end (another instance runs, which was brought to
+    // the front or, when it does not answer, reported; or the schedule file is
+    // missing or unusable, which has then been reported).
     bool run();
 
     ClockWindow* clockWindow() const { return m_clock.get(); }
 
     static QString databaseMissingText(const QString& path);
+    static QString unansweredText();
 
 private:
-    bool activatePreviousInstance();
+    void activatePreviousInstance();
     void exitRoutine(bool force);
 
     Services& m_services;

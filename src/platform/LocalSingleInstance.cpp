@@ -1,106 +1,259 @@
 #include "LocalSingleInstance.h"
 
-#include <QCryptographicHash>
+#include "Logging.h"
+#include "PrivateFolder.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
-#include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 const QByteArray kActivate = "activate\n";
-constexpr int kAnswerWaitMs = 3000;
+const QByteArray kAnswer = "ok\n";
+constexpr int kListenCheckMs = 1000;
+constexpr qint64 kMaxRequest = 64;
 
-QString socketNameFor(const QString& lockPath)
+QString lockPath(const QString& folder)
 {
-    // The lock's place names the instance, so separate users or test sandboxes
-    // never meet on one socket.
-    const QByteArray hash = QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("lakri-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+    return folder + QStringLiteral("/lakri.lock");
+}
+
+// The user on the other end of a connected local socket, as the kernel saw it at connect time.
+bool peerIsThisUser(qintptr descriptor, uid_t* seen = nullptr)
+{
+    struct ucred peer = {};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    if (seen)
+        *seen = peer.uid;
+    return peer.uid == geteuid();
+}
+
+bool fitsSocketAddress(const QString& path)
+{
+    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+}
+
+void drop(QLocalSocket* peer)
+{
+    peer->abort();
+    peer->deleteLater();
+}
+
+QString homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return home;
+    const struct passwd* entry = ::getpwuid(geteuid());
+    return entry ? QFile::decodeName(entry->pw_dir) : QString();
 }
 } // namespace
 
-LocalSingleInstance::LocalSingleInstance(const QString& runtimeDir, QObject* parent)
-    : SingleInstance(parent),
-      m_socketName(socketNameFor(QDir(runtimeDir).absoluteFilePath(QStringLiteral("lakri.lock")))),
-      m_lock(QDir(runtimeDir).absoluteFilePath(QStringLiteral("lakri.lock")))
+LocalSingleInstance::LocalSingleInstance(const QString& folder, QObject* parent)
+    : SingleInstance(parent), m_folder(folder.isEmpty() ? QString() : QDir(folder).absolutePath())
 {
-    QDir().mkpath(runtimeDir);
-    m_lock.setStaleLockTime(0); // only a dead holder makes the lock stale, never its age
 }
 
-LocalSingleInstance::~LocalSingleInstance() = default;
+LocalSingleInstance::~LocalSingleInstance()
+{
+    // The listener (and its socket file) goes while the lock is still ours, so
+    // it never removes the socket of a primary that started after us.
+    delete m_server;
+}
 
 QString LocalSingleInstance::defaultRuntimeDir()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
+    if (QDir::isAbsolutePath(runtime) && PrivateFolder::isPrivate(runtime))
         return runtime;
-    return QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("lakri-%1").arg(getuid()));
+    // No runtime folder of this user's alone (a session without one, or one
+    // set up too open): a folder of our own under the user's cache folder.
+    // Never the shared temporary folder, where another account could take the name first.
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(cache)) {
+        const QString home = homeFolder();
+        cache = home.isEmpty() ? QString() : home + QStringLiteral("/.cache");
+    }
+    const QString folder = cache.isEmpty() ? QString() : cache + QStringLiteral("/lakri-run");
+    if (PrivateFolder::ensure(folder))
+        return folder;
+    qCWarning(lcPlatform) << "no private folder for the single-instance lock: a second copy may start";
+    return {};
 }
 
-qint64 LocalSingleInstance::runningPrimaryPid(const QString& runtimeDir)
+qint64 LocalSingleInstance::runningPrimaryPid(const QString& folder)
 {
-    QLockFile lock(QDir(runtimeDir).absoluteFilePath(QStringLiteral("lakri.lock")));
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+    if (folder.isEmpty())
         return 0;
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+    const FileDescriptor file(
+        ::open(QFile::encodeName(lockPath(folder)).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info = {};
+    if (!file.isValid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
-    // A lock left by a killed holder names a process that is gone.
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM ? pid : 0;
+    // A lock we can share is a lock nobody holds, whatever the file says.
+    if (::flock(file.get(), LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+        return 0;
+    char text[32] = {};
+    const ssize_t size = ::pread(file.get(), text, sizeof(text) - 1, 0);
+    bool ok = false;
+    const qint64 pid = size > 0 ? QByteArray(text, size).split('\n').first().toLongLong(&ok) : 0;
+    return ok && pid > 0 ? pid : -1;
 }
 
 bool LocalSingleInstance::becomePrimary()
 {
-    if (!m_lock.tryLock(0))
-        return false;
-    listen();
+    if (m_lock.isValid())
+        return true;
+    if (!PrivateFolder::isPrivate(m_folder)) {
+        qCWarning(lcPlatform) << "no private folder for the single-instance lock" << m_folder
+                              << "- starting without it; a second copy may start";
+        return true;
+    }
+    FileDescriptor lock(::open(QFile::encodeName(lockPath(m_folder)).constData(),
+                               O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    if (!lock.isValid()) {
+        qCWarning(lcPlatform) << "cannot open the single-instance lock" << lockPath(m_folder) << std::strerror(errno)
+                              << "- starting without it";
+        return true;
+    }
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return false;
+        qCWarning(lcPlatform) << "cannot take the single-instance lock:" << std::strerror(errno)
+                              << "- starting without it";
+        return true;
+    }
+    // The process id is for people and "--check"; the lock itself is the flock.
+    // Written over the start, then cut, so a reader never sees an empty file.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::pwrite(lock.get(), pid.constData(), size_t(pid.size()), 0) != pid.size() ||
+        ::ftruncate(lock.get(), pid.size()) != 0)
+        qCWarning(lcPlatform) << "cannot write the process id into the lock:" << std::strerror(errno);
+    m_lock = std::move(lock);
+
+    if (!fitsSocketAddress(socketPath())) {
+        qCWarning(lcPlatform) << "the single-instance socket path is too long:" << socketPath()
+                              << "- later starts cannot bring this one to the front";
+        return true;
+    }
+    m_server = new QLocalServer(this);
+    connect(m_server, &QLocalServer::newConnection, this, &LocalSingleInstance::acceptPeers);
+    keepListening();
+    // Qt closes a listener for good when accepting fails (too many open files,
+    // say): look every second and open it again.
+    m_watch = new QTimer(this);
+    connect(m_watch, &QTimer::timeout, this, &LocalSingleInstance::keepListening);
+    m_watch->start(kListenCheckMs);
     return true;
 }
 
-void LocalSingleInstance::listen()
+bool LocalSingleInstance::isListening() const
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    if (!m_server->listen(m_socketName))
-        return; // without the socket the program still runs; later starts just cannot raise it
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (!peer->readAll().contains(kActivate.trimmed()))
-                    return;
-                peer->write("ok\n");
-                peer->flush();
-                emit activationRequested();
-            });
+    return m_server && m_server->isListening();
+}
+
+QString LocalSingleInstance::socketPath() const
+{
+    return m_folder + QStringLiteral("/lakri.socket");
+}
+
+void LocalSingleInstance::keepListening()
+{
+    if (m_server->isListening())
+        return;
+    if (m_listener == Listener::Listening)
+        qCWarning(lcPlatform) << "the single-instance listener stopped:" << m_server->errorString() << "- re-opening";
+    // We hold the lock and the folder is ours alone: a socket file here is a dead primary's.
+    QLocalServer::removeServer(socketPath());
+    if (m_server->listen(socketPath())) {
+        if (m_listener == Listener::Failing)
+            qCInfo(lcPlatform) << "the single-instance listener is open again";
+        m_listener = Listener::Listening;
+    } else if (m_listener != Listener::Failing) {
+        qCWarning(lcPlatform) << "cannot listen on" << socketPath() << m_server->errorString() << "- trying again";
+        m_listener = Listener::Failing;
+    }
+}
+
+void LocalSingleInstance::acceptPeers()
+{
+    while (QLocalSocket* peer = m_server->nextPendingConnection()) {
+        uid_t uid = uid_t(-1);
+        if (!peerIsThisUser(peer->socketDescriptor(), &uid)) {
+            qCWarning(lcPlatform) << "refused a single-instance request from user" << uid;
+            drop(peer);
+            continue;
         }
-    });
+        if (m_peers >= kMaxPeers) {
+            drop(peer);
+            continue;
+        }
+        ++m_peers;
+        connect(peer, &QObject::destroyed, this, [this] { --m_peers; });
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { serve(peer); });
+        QTimer::singleShot(kPeerIdleMs, peer, [peer] { drop(peer); });
+        if (peer->bytesAvailable() > 0)
+            serve(peer);
+    }
+}
+
+void LocalSingleInstance::serve(QLocalSocket* peer)
+{
+    if (!peer->canReadLine()) {
+        if (peer->bytesAvailable() > kMaxRequest)
+            drop(peer);
+        return;
+    }
+    const QByteArray request = peer->readLine(kMaxRequest);
+    if (request != kActivate) {
+        drop(peer);
+        return;
+    }
+    peer->write(kAnswer);
+    peer->disconnectFromServer(); // after the answer is out
+    emit activationRequested();
 }
 
 bool LocalSingleInstance::activatePrimary()
 {
-    // The primary may hold the lock a moment before it listens: keep trying briefly.
-    QDeadlineTimer deadline(kAnswerWaitMs);
+    if (!PrivateFolder::isPrivate(m_folder) || !fitsSocketAddress(socketPath()))
+        return false;
+    // The primary may hold the lock a moment before it listens, or be busy
+    // with other callers: keep trying until the time is up.
+    const QDeadlineTimer deadline(m_answerWaitMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-        socket.connectToServer(m_socketName);
-        if (socket.waitForConnected(200)) {
+        socket.connectToServer(socketPath());
+        if (socket.waitForConnected(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)))) {
+            uid_t uid = uid_t(-1);
+            if (!peerIsThisUser(socket.socketDescriptor(), &uid)) {
+                qCWarning(lcPlatform) << "the single-instance socket belongs to user" << uid << "- not asking it";
+                return false;
+            }
             socket.write(kActivate);
-            socket.flush();
-            if (socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
-                return socket.readAll().startsWith("ok");
-            return false;
+            while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
+                   socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
+            }
+            if (socket.canReadLine())
+                return socket.readLine() == kAnswer;
         }
         QThread::msleep(50);
     }

@@ -1,12 +1,18 @@
 #include "app/Startup.h"
 #include "clock/ClockWindow.h"
+#include "platform/LocalSingleInstance.h"
 #include "shell/Twips.h"
+#include "support/LockHolder.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -60,13 +66,39 @@ TEST_F(StartupTest, SecondInstanceRaisesTheFirstAndEndsBeforeOpeningAnything)
     EXPECT_EQ(startup.clockWindow(), nullptr);
 }
 
-TEST_F(StartupTest, UnreachableFirstInstanceLetsThisOneRunUnderTheClosingTitle)
+TEST_F(StartupTest, UnansweringFirstInstanceIsReportedUnderTheClosingTitleAndNothingRuns)
 {
     instance.primary = false;
     instance.primaryAnswers = false;
     Startup startup(program->services, instance);
-    EXPECT_TRUE(startup.run());
+    EXPECT_FALSE(startup.run()) << "a second bell engine beside the first would ring every bell twice";
     EXPECT_EQ(program->boxes.programTitle(), "Aplikasi ini akan ditutup!");
+    ASSERT_EQ(program->boxes.shown().size(), 1);
+    const BoxRequest& box = program->boxes.shown().first();
+    EXPECT_EQ(box.icon, BoxIcon::Stop);
+    EXPECT_EQ(box.buttons, BoxButtons::Ok);
+    EXPECT_EQ(box.title, "Aplikasi ini akan ditutup!");
+    EXPECT_EQ(box.text, Startup::unansweredText());
+    EXPECT_FALSE(program->connection.isOpen());
+    EXPECT_EQ(startup.clockWindow(), nullptr);
+}
+
+TEST_F(StartupTest, StoppedRunningCopyMakesTheLaterStartSayItAndEnd)
+{
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    LockHolder holder(dir.path(), QByteArray::number(qint64(::getpid())), true);
+    ASSERT_TRUE(holder.isHolding());
+    holder.signal(SIGSTOP);
+    LocalSingleInstance real(dir.path());
+    real.setAnswerWaitMs(500);
+    Startup startup(program->services, real);
+    EXPECT_FALSE(startup.run());
+    ASSERT_EQ(program->boxes.shown().size(), 1);
+    EXPECT_EQ(program->boxes.shown().first().text, Startup::unansweredText());
+    EXPECT_EQ(program->boxes.shown().first().title, "Aplikasi ini akan ditutup!");
+    EXPECT_FALSE(program->connection.isOpen());
+    holder.signal(SIGCONT);
 }
 
 TEST_F(StartupTest, OpensTheScheduleAndShowsTheClockAtItsDesignPlace)

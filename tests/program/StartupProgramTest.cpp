@@ -124,4 +124,29 @@ TEST_F(StartupProgramTest, FiveSimultaneousStartsLeaveExactlyOneAndAKilledOneIsR
     EXPECT_TRUE(waitUntilSettled(after)) << "a start after a crash must run";
 }
 
+// A running copy that is stopped (or hung) keeps its lock but cannot answer:
+// the next start says so under the closing title and ends, instead of ringing
+// every bell a second time beside it.
+TEST_F(StartupProgramTest, StoppedFirstCopyMakesTheNextStartSayItAndEnd)
+{
+    ProgramRun run;
+    QProcess& first = run.start(xvfb.display());
+    ASSERT_FALSE(xvfb.waitForWindow(first.processId(), QStringLiteral("^Lakri$")).isEmpty());
+    ::kill(pid_t(first.processId()), SIGSTOP);
+    QProcess& second = run.start(xvfb.display());
+    const QString box = xvfb.waitForWindow(second.processId(), QStringLiteral("^Aplikasi ini akan ditutup!$"), 20000);
+    ::kill(pid_t(first.processId()), SIGCONT);
+    ASSERT_FALSE(box.isEmpty()) << "no box from the second start";
+    EXPECT_EQ(xvfb.visibleWindows(second.processId(), QStringLiteral(".*")).size(), 1) << "only the box shows";
+    if (!qEnvironmentVariableIsEmpty("LAKRI_SCREENSHOT_DIR"))
+        xvfb.screenshot().save(qEnvironmentVariable("LAKRI_SCREENSHOT_DIR") + QStringLiteral("/second-start-box.png"));
+    xvfb.xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
+    ASSERT_TRUE(second.waitForFinished(5000)) << "the second start did not end after the box";
+    EXPECT_EQ(second.exitCode(), 0);
+
+    EXPECT_TRUE(ProgramRun::isRunning(first));
+    QProcess& third = run.start(xvfb.display());
+    EXPECT_TRUE(third.waitForFinished(5000)) << "the first copy, going again, answers the next start";
+}
+
 } // namespace
