@@ -2,7 +2,7 @@
 //   onset           scheduled second's boundary -> first audio buffer at the output
 //   week            missed / doubled bells over a simulated week (accelerated clock)
 //   real            missed / doubled seconds over real minutes with both cores busy
-//   lookup          cost of one second's lookup with 10,000 entries
+//   lookup          cost of one second's lookup with 10,000 entries, and of following the schedule file
 //   idle            CPU and resident memory of the running program holding the player
 //
 // Usage: lakri-bench-bell [--quick] [--journal] [--only NAME]  (--journal: onset with the bell journal on)
@@ -15,6 +15,7 @@
 #include "platform/WavFile.h"
 #include "shell/Services.h"
 #include "store/DayNames.h"
+#include "store/ScheduleConnection.h"
 #include "store/TimeText.h"
 #include "support/EngineTestProgram.h"
 #include "support/SimulatedRun.h"
@@ -241,6 +242,28 @@ void lookup()
     }
     std::printf("lookup (10,000 entries, lookup + settings reads): p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 percentile(costs, 0.5), percentile(costs, 0.99), *std::max_element(costs.begin(), costs.end()));
+
+    // The once-a-second look at the schedule file: a stat while it is
+    // unchanged, a fresh open after someone changed it (its time set back a
+    // minute each round, so the stamp differs but is not recent).
+    QFile file(bench.program.databasePath());
+    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+    for (const bool changed : {false, true}) {
+        std::vector<double> follow;
+        for (int i = 0; i < runs / 10; ++i) {
+            if (changed || i == 0) {
+                file.open(QIODevice::ReadWrite);
+                file.setFileTime(past.addSecs(-60 * i), QFileDevice::FileModificationTime);
+                file.close();
+            }
+            timer.start();
+            bench.program.connection.followFile();
+            follow.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("follow the schedule file (%s): p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                    changed ? "changed: opened afresh" : "unchanged", percentile(follow, 0.5), percentile(follow, 0.99),
+                    *std::max_element(follow.begin(), follow.end()));
+    }
 }
 
 // The real program, started from a copy of its folder, measured from /proc.
