@@ -1,5 +1,6 @@
 #include "JsonFile.h"
 
+#include "FileDescriptor.h"
 #include "Logging.h"
 
 #include <QDateTime>
@@ -9,57 +10,161 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace JsonFile {
 
-QJsonObject read(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    return document.isObject() ? document.object() : QJsonObject();
-}
-
-QString storedKey(const QJsonObject& object, const QString& name)
-{
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.key();
-    }
-    return name;
-}
-
 namespace {
-// Keeps an existing file that does not hold a JSON object (truncated, not
-// JSON) beside itself before it is replaced; false when that failed.
-bool keepUnreadable(const QString& path)
+qint64 nanoseconds(const timespec& time)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray content = file.readAll();
-    file.close();
-    if (QJsonDocument::fromJson(content).isObject())
-        return true;
-    const QString kept =
-        path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!QFile::exists(kept) && !QFile::copy(path, kept)) {
-        qCWarning(lcSettings) << "unreadable file" << path << "could not be kept as" << kept << "; left unchanged";
-        return false;
-    }
-    qCWarning(lcSettings) << "unreadable file" << path << "kept as" << kept << "before it is written anew";
-    return true;
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat& status)
+{
+    return {status.st_dev,
+            status.st_ino,
+            mode_t(status.st_mode & S_IFMT),
+            qint64(status.st_size),
+            nanoseconds(status.st_mtim),
+            nanoseconds(status.st_ctim)};
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A FIFO, device, socket or folder: checked before any open, as opening some
+// of them blocks (a FIFO without a writer) or has effects of its own.
+Snapshot notRegular(const QString& path, const FileStamp& stamp)
+{
+    qCWarning(lcSettings) << path << "is not a regular file; read as empty";
+    return {Content::NotRegular, {}, stamp, false};
+}
+
+Snapshot tooLarge(const QString& path, const FileStamp& stamp)
+{
+    qCWarning(lcSettings) << path << "is larger than" << kLargestFile << "bytes; read as empty";
+    return {Content::Unreadable, {}, stamp, false};
 }
 } // namespace
 
-bool write(const QString& path, const QJsonObject& object)
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return stampOf(status);
+}
+
+Snapshot load(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        qCWarning(lcSettings) << "cannot read" << path << ":" << errorText(errno);
+        return {Content::Unreadable, {}, {}, false};
+    }
+    if (!S_ISREG(status.st_mode))
+        return notRegular(path, stampOf(status));
+    if (status.st_size > kLargestFile)
+        return tooLarge(path, stampOf(status));
+
+    // Never blocks, even when the path was swapped for a FIFO since the stat.
+    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.isValid()) {
+        if (errno == ENOENT)
+            return {};
+        qCWarning(lcSettings) << "cannot read" << path << ":" << errorText(errno);
+        return {Content::Unreadable, {}, stampOf(status), false};
+    }
+    if (::fstat(file.get(), &status) != 0) {
+        qCWarning(lcSettings) << "cannot read" << path << ":" << errorText(errno);
+        return {Content::Unreadable, {}, {}, false};
+    }
+    const FileStamp stamp = stampOf(status);
+    if (!S_ISREG(status.st_mode))
+        return notRegular(path, stamp);
+    if (status.st_size > kLargestFile)
+        return tooLarge(path, stamp);
+
+    // Read to the end, even when the file grew since the fstat, but never past the limit.
+    QByteArray text(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == text.size()) {
+            if (text.size() > kLargestFile)
+                return tooLarge(path, stamp);
+            text.resize(qMin<qsizetype>(text.size() * 2, kLargestFile + 1));
+        }
+        const ssize_t got = ::read(file.get(), text.data() + filled, size_t(text.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            qCWarning(lcSettings) << "cannot read" << path << ":" << errorText(errno);
+            return {Content::Unreadable, {}, stamp, false};
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    text.truncate(filled);
+    if (filled > kLargestFile)
+        return tooLarge(path, stamp);
+
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject()) {
+        qCWarning(lcSettings) << path << "does not hold a JSON object; read as empty";
+        return {Content::Unreadable, {}, stamp, true};
+    }
+    return {Content::Object, document.object(), stamp, true};
+}
+
+namespace {
+// Moves an unreadable file aside under a name of its own, so what the user
+// had can be recovered; a rename, so even a file past the size limit costs
+// nothing. False when that failed.
+bool keepAside(const QString& path)
+{
+    const QString base =
+        path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QByteArray from = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString kept = attempt == 0 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(kept).constData(), RENAME_NOREPLACE) ==
+            0) {
+            qCWarning(lcSettings) << "unreadable file" << path << "kept as" << kept << "before it is written anew";
+            return true;
+        }
+        if (errno == ENOENT)
+            return true; // gone meanwhile: nothing left to keep
+        if (errno != EEXIST)
+            break;
+    }
+    qCWarning(lcSettings) << "unreadable file" << path << "could not be kept aside:" << errorText(errno)
+                          << "; left unchanged";
+    return false;
+}
+} // namespace
+
+bool save(const QString& path, const QJsonObject& object, Content current)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         qCWarning(lcSettings) << "cannot create the folder of" << path;
         return false;
     }
-    if (!keepUnreadable(path))
+    if (current == Content::Unreadable && !keepAside(path))
         return false;
+    if (current == Content::NotRegular)
+        qCWarning(lcSettings) << path << "is not a regular file; a new file takes its place";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcSettings) << "cannot write" << path << ":" << file.errorString();
@@ -71,6 +176,25 @@ bool write(const QString& path, const QJsonObject& object)
         return false;
     }
     return true;
+}
+
+QJsonObject read(const QString& path)
+{
+    return load(path).object;
+}
+
+bool write(const QString& path, const QJsonObject& object)
+{
+    return save(path, object, load(path).content);
+}
+
+QString storedKey(const QJsonObject& object, const QString& name)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+    }
+    return name;
 }
 
 } // namespace JsonFile
