@@ -18,7 +18,11 @@ qint64 wallClockNs()
 }
 } // namespace
 
-CachedJsonFile::CachedJsonFile(QString path) : m_path(std::move(path)) {}
+CachedJsonFile::CachedJsonFile(QString path, JsonFile::Access access) : m_path(std::move(path)), m_access(access)
+{
+    if (m_access == JsonFile::Access::OwnerOnly)
+        JsonFile::tighten(m_path);
+}
 
 const JsonFile::Snapshot& CachedJsonFile::current() const
 {
@@ -52,7 +56,7 @@ bool CachedJsonFile::update(const std::function<bool(QJsonObject&)>& change)
     QJsonObject object = now.object;
     if (!change(object))
         return false;
-    const bool written = JsonFile::save(m_path, object, now.content);
+    const bool written = JsonFile::save(m_path, object, now.content, m_access);
     m_settled = false; // the next read looks at the new file
     return written;
 }

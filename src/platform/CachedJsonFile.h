@@ -12,11 +12,13 @@
 // the file is still the one last parsed (device, inode, size, modification and
 // change times) and parses it again only when it is not, so a change still acts
 // at the next read while an unchanged file costs one stat. Safe to use from
-// several threads.
+// several threads. An owner-only file and its folder are restricted to their
+// owner when the object is made (an older version left them open to others)
+// and whenever the file is written.
 class CachedJsonFile
 {
 public:
-    explicit CachedJsonFile(QString path);
+    CachedJsonFile(QString path, JsonFile::Access access);
 
     QString path() const { return m_path; }
 
@@ -34,6 +36,7 @@ private:
     const JsonFile::Snapshot& current() const;
 
     QString m_path;
+    JsonFile::Access m_access;
     mutable QMutex m_mutex;
     mutable JsonFile::Snapshot m_snapshot;
     // The snapshot may be reused while the stamp is unchanged. Not so while the

@@ -155,9 +155,51 @@ bool keepAside(const QString& path)
 }
 } // namespace
 
-bool save(const QString& path, const QJsonObject& object, Content current)
+namespace {
+constexpr mode_t kPrivateFolder = S_IRWXU;
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Takes the rights of group and others away from what is at path, when it is
+// of the given type and belongs to this user.
+void restrictToOwner(const QString& path, mode_t type)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::lstat(name.constData(), &status) != 0 || (status.st_mode & S_IFMT) != type || (status.st_mode & 077) == 0)
+        return;
+    if (status.st_uid != ::geteuid()) {
+        qCWarning(lcSettings) << path << "belongs to another user; left open to others";
+        return;
+    }
+    if (::chmod(name.constData(), status.st_mode & 07700) != 0)
+        qCWarning(lcSettings) << "cannot restrict" << path << "to its owner:" << errorText(errno);
+}
+
+// The file's folder, made when missing; 0700 for owner-only files.
+bool makeFolder(const QString& path, Access access)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (access == Access::Everyone)
+        return QDir().mkpath(folder);
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return false;
+    if (::mkdir(QFile::encodeName(folder).constData(), kPrivateFolder) != 0 && errno != EEXIST)
+        return false;
+    restrictToOwner(folder, S_IFDIR);
+    return QFileInfo(folder).isDir();
+}
+} // namespace
+
+void tighten(const QString& path)
+{
+    restrictToOwner(QFileInfo(path).absolutePath(), S_IFDIR);
+    restrictToOwner(path, S_IFREG);
+}
+
+bool save(const QString& path, const QJsonObject& object, Content current, Access access)
+{
+    if (!makeFolder(path, access)) {
         qCWarning(lcSettings) << "cannot create the folder of" << path;
         return false;
     }
@@ -168,6 +210,13 @@ bool save(const QString& path, const QJsonObject& object, Content current)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcSettings) << "cannot write" << path << ":" << file.errorString();
+        return false;
+    }
+    // A replaced file passes its mode on to the new one; an owner-only file
+    // must not inherit 0644 from an older version.
+    if (access == Access::OwnerOnly && !file.setPermissions(kPrivateFile)) {
+        qCWarning(lcSettings) << "cannot restrict" << path << "to its owner:" << file.errorString();
+        file.cancelWriting();
         return false;
     }
     file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
@@ -183,9 +232,9 @@ QJsonObject read(const QString& path)
     return load(path).object;
 }
 
-bool write(const QString& path, const QJsonObject& object)
+bool write(const QString& path, const QJsonObject& object, Access access)
 {
-    return save(path, object, load(path).content);
+    return save(path, object, load(path).content, access);
 }
 
 QString storedKey(const QJsonObject& object, const QString& name)

@@ -23,6 +23,15 @@ namespace JsonFile {
 // stays well above 50 MB so that a bloated but valid file still reads.
 inline constexpr qint64 kLargestFile = 64 * 1024 * 1024;
 
+// Who may read what is written. The per-user files hold the password hash
+// (and the switch that asks for it): their folder is 0700 and each file 0600.
+// The machine-wide file is there for every user to read.
+enum class Access
+{
+    OwnerOnly,
+    Everyone
+};
+
 // What tells one version of a file from another without reading it.
 struct FileStamp
 {
@@ -58,10 +67,14 @@ std::optional<FileStamp> stampOf(const QString& path);
 Snapshot load(const QString& path);
 // Replaces the file with object; current is what the file holds now, so that
 // an unreadable one is kept aside first. False when nothing was written.
-bool save(const QString& path, const QJsonObject& object, Content current);
+bool save(const QString& path, const QJsonObject& object, Content current, Access access);
+// Takes the rights of group and others away from an owner-only file and its
+// folder (0755 and 0644 become 0700 and 0600), when they exist and belong to
+// this user: an older version made them open to all. Creates nothing.
+void tighten(const QString& path);
 
 QJsonObject read(const QString& path);
-bool write(const QString& path, const QJsonObject& object);
+bool write(const QString& path, const QJsonObject& object, Access access = Access::OwnerOnly);
 // The spelling under which object holds name, matched without regard to
 // case; name itself when it holds none.
 QString storedKey(const QJsonObject& object, const QString& name);

@@ -53,8 +53,9 @@ QJsonObject withKey(const QJsonObject& key, const QStringList& path, int depth, 
 } // namespace
 
 JsonRegistryStore::JsonRegistryStore(QString currentUserFile, QString localMachineFile)
-    : m_currentUser(std::make_unique<CachedJsonFile>(std::move(currentUserFile))),
-      m_localMachine(std::make_unique<CachedJsonFile>(std::move(localMachineFile)))
+    : m_currentUser(std::make_unique<CachedJsonFile>(std::move(currentUserFile), JsonFile::Access::OwnerOnly)),
+      // The machine-wide store is read by every user.
+      m_localMachine(std::make_unique<CachedJsonFile>(std::move(localMachineFile), JsonFile::Access::Everyone))
 {
 }
 

@@ -7,7 +7,7 @@ namespace {
 const QString kSection = QStringLiteral("Config");
 } // namespace
 
-SettingsStore::SettingsStore(QString filePath) : m_file(std::move(filePath)) {}
+SettingsStore::SettingsStore(QString filePath) : m_file(std::move(filePath), JsonFile::Access::OwnerOnly) {}
 
 QString SettingsStore::defaultFilePath()
 {
