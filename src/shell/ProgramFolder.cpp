@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include "platform/FileNameBytes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,11 +14,10 @@ QString ProgramFolder::resolve(const QString& relative) const
     QString current = m_dir;
     for (const QString& part : relative.split(separators, Qt::SkipEmptyParts)) {
         QString match = part;
-        const QDir dir(current);
-        if (!dir.exists(part)) {
-            const QStringList entries =
-                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QString& entry : entries) {
+        // Listed byte for byte: a name that is not UTF-8 (a sound from an old
+        // Windows disk) is found too, and kept as its bytes.
+        if (!FileNameBytes::exists(current + QLatin1Char('/') + part)) {
+            for (const QString& entry : FileNameBytes::entryNames(current)) {
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                     match = entry;
                     break;
