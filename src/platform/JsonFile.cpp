@@ -153,9 +153,7 @@ bool keepAside(const QString& path)
                           << "; left unchanged";
     return false;
 }
-} // namespace
 
-namespace {
 constexpr mode_t kPrivateFolder = S_IRWXU;
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
