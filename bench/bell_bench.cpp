@@ -4,6 +4,7 @@
 //   real            missed / doubled seconds over real minutes with both cores busy
 //   lookup          cost of one second's lookup with 10,000 entries, and of following the schedule file
 //   idle            CPU and resident memory of the running program holding the player
+//   settings        one settings read with a 10 MB and a 50 MB settings file: parsed at every read, and cached
 //
 // Usage: lakri-bench-bell [--quick] [--journal] [--only NAME]  (--journal: onset with the bell journal on)
 // --quick shortens every run (for a smoke test); the figures in the notes come from a full run.
@@ -12,6 +13,7 @@
 #include "bell/JournalWriter.h"
 #include "platform/Clock.h"
 #include "platform/GstSoundDevice.h"
+#include "platform/JsonFile.h"
 #include "platform/WavFile.h"
 #include "shell/Services.h"
 #include "store/DayNames.h"
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -37,6 +40,8 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef LAKRI_PROGRAM_FOLDER
@@ -315,6 +320,48 @@ void idle()
                 seconds, percent, rss.constData());
 }
 
+// The bell reads Repeat and ShutD every second; a bloated settings file must
+// not cost a parse each time. "Parsed" is what every read cost when the store
+// had no cache (read the file, parse it, look the key up).
+void settingsReads()
+{
+    for (const int megabytes : {10, 50}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(R"({"Config": {"Repeat": "Y", "ShutD": "13:30"}, "Padding": ")");
+        file.write(QByteArray(megabytes * 1024 * 1024, 'x'));
+        file.write("\"}\n");
+        file.close();
+        const timespec past[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+        utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0);
+
+        const int parsedRuns = quick ? 2 : 10;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < parsedRuns; ++i) {
+            const QJsonObject section = JsonFile::read(path).value(QStringLiteral("Config")).toObject();
+            if (section.value(JsonFile::storedKey(section, QStringLiteral("Repeat"))).toString().isEmpty())
+                std::printf("settings: the file did not read\n");
+        }
+        const double parsed = timer.nsecsElapsed() / 1e6 / parsedRuns;
+
+        SettingsStore store(path);
+        timer.start();
+        store.read(QStringLiteral("Repeat"));
+        const double first = timer.nsecsElapsed() / 1e6;
+        const int cachedRuns = quick ? 10000 : 100000;
+        timer.start();
+        for (int i = 0; i < cachedRuns; ++i)
+            store.read(i % 2 ? QStringLiteral("Repeat") : QStringLiteral("ShutD"));
+        const double cached = timer.nsecsElapsed() / 1e6 / cachedRuns;
+        std::printf("settings (%d MB file): parsed at every read %.1f ms per read; cached %.4f ms per read "
+                    "(first read %.1f ms, %d parse for %d reads)\n",
+                    megabytes, parsed, cached, first, store.parseCount(), cachedRuns + 1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -343,5 +390,6 @@ int main(int argc, char** argv)
     run("onset-busy", [] { onset(true); });
     run("idle", idle);
     run("real", realMinutes);
+    run("settings", settingsReads);
     return 0;
 }

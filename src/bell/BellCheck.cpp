@@ -2,6 +2,7 @@
 
 #include "BellTrigger.h"
 #include "DayMatch.h"
+#include "platform/FileNameBytes.h"
 #include "platform/LocaleInfo.h"
 #include "platform/SoundFileProbe.h"
 #include "platform/SystemFacts.h"
@@ -208,10 +209,8 @@ void BellCheck::checkSchedule(CheckReport& report)
              QStringLiteral("Entri %1 tidak memiliki berkas suara: belnya tidak terdengar.").arg(idList(noSound))});
     QStringList missing;
     QStringList present;
-    for (const QString& path : paths) {
-        const QFileInfo file(path);
-        (file.isFile() && file.size() > 0 ? present : missing).append(path);
-    }
+    for (const QString& path : paths)
+        (FileNameBytes::isNonEmptyFile(path) ? present : missing).append(path);
     for (const QString& path : missing)
         report.findings.append(
             {Kind::Problem, QStringLiteral("Berkas suara \"%1\" tidak ada (dipakai entri %2): bel ini tidak "

@@ -2,10 +2,10 @@
 
 #include "JournalWriter.h"
 #include "platform/Clock.h"
+#include "platform/FileNameBytes.h"
 #include "platform/SoundDevice.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 constexpr int kFollowUpIntervalMs = 100;
@@ -165,7 +165,7 @@ void BellJournal::followUp()
         QString why = QStringLiteral("berkas suara tidak dapat diputar");
         if (report.noOutput)
             why = QStringLiteral("tidak ada keluaran suara");
-        else if (!QFileInfo(pending.path).isFile() || QFileInfo(pending.path).size() == 0)
+        else if (!FileNameBytes::isNonEmptyFile(pending.path))
             why = QStringLiteral("berkas suara tidak ada");
         finish(pending, QStringLiteral("gagal"), {}, why);
     } else if (report.outcome == Outcome::Unknown) {

@@ -2,6 +2,7 @@
 
 #include "EditorSupport.h"
 #include "KeySender.h"
+#include "platform/FileNameBytes.h"
 #include "platform/SoundDevice.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramFolder.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -379,10 +382,20 @@ void EntryEditor::listSoundFiles(const QString& folder, const QString& pattern)
         filter.prepend(QStringLiteral("*."));
     m_sounds->clear();
     m_sounds->addItem(kPrompt);
-    // Matched without regard to case (PEMBUKA.MP3 too), sorted as a file manager shows them.
-    const QStringList names =
-        QDir(folder).entryList({filter}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    m_sounds->addItems(names);
+    // Matched without regard to case (PEMBUKA.MP3 too), sorted as a file manager shows them. Listed
+    // byte for byte, so a name that is not UTF-8 shows too and is stored as the bytes it has on disk.
+    const QRegularExpression matches(QRegularExpression::wildcardToRegularExpression(filter),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString& name : FileNameBytes::entryNames(folder)) {
+        if (!name.startsWith(QLatin1Char('.')) && matches.match(FileNameBytes::readable(name)).hasMatch() &&
+            FileNameBytes::isFile(folder + QLatin1Char('/') + name))
+            names << name;
+    }
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString& name : names)
+        m_sounds->addItem(FileNameBytes::readable(name), name);
     if (names.isEmpty())
         qCWarning(lcEditor) << "no sounds offered: nothing matches" << filter << "in" << folder;
 }
@@ -396,7 +409,7 @@ void EntryEditor::fillSoundChoices()
 void EntryEditor::soundChosen(int index)
 {
     if (index > 0)
-        m_music->setText(kSoundFolderName + QLatin1Char('/') + m_sounds->itemText(index));
+        m_music->setText(kSoundFolderName + QLatin1Char('/') + m_sounds->itemData(index).toString());
 }
 
 void EntryEditor::browse()

@@ -19,7 +19,17 @@ FileStamp FileStamp::of(const QString& path)
     };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
-    return {status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+    return of(status);
+}
+
+FileStamp FileStamp::of(const struct stat& status)
+{
+    return {status.st_dev,
+            status.st_ino,
+            mode_t(status.st_mode & S_IFMT),
+            qint64(status.st_size),
+            nanoseconds(status.st_mtim),
+            nanoseconds(status.st_ctim)};
 }
 
 bool FileStamp::isRecent() const

@@ -1,14 +1,13 @@
 #include "GstSoundDevice.h"
 
+#include "FileNameBytes.h"
 #include "GstHandle.h"
 #include "Logging.h"
 #include "WavFile.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
-#include <QUrl>
 
 #include <atomic>
 #include <condition_variable>
@@ -273,8 +272,7 @@ private:
         constexpr quint32 kRate = 8000;
         silence.write(wavFile(QByteArray(kRate / 50 * 2, '\0'), kRate)); // 20 ms
         silence.flush();
-        const QByteArray uri = QUrl::fromLocalFile(silence.fileName()).toEncoded();
-        g_object_set(m_playbin.get(), "uri", uri.constData(), nullptr);
+        g_object_set(m_playbin.get(), "uri", GstSoundDevice::fileUri(silence.fileName()).constData(), nullptr);
         if (gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
             return false;
         const GstHandle<GstBus> bus{gst_element_get_bus(m_playbin.get())};
@@ -308,8 +306,7 @@ private:
         m_path = command.path;
         if (!m_playbin && steady_clock::now() - m_lastOutputTry >= kRetryAfter)
             openOutput(0);
-        const QFileInfo file(command.path);
-        if (!m_playbin || !file.isFile() || file.size() == 0) {
+        if (!m_playbin || !FileNameBytes::isNonEmptyFile(command.path)) {
             if (m_playbin) {
                 qCWarning(lcSound) << "sound file missing or empty:" << command.path;
             } else {
@@ -320,8 +317,7 @@ private:
             return;
         }
         const bool playing = command.kind == PlayCommand;
-        const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
-        g_object_set(m_playbin.get(), "uri", uri.constData(), nullptr);
+        g_object_set(m_playbin.get(), "uri", GstSoundDevice::fileUri(command.path).constData(), nullptr);
         if (m_probe) {
             m_probe->generation = m_generation;
             m_probe->awaitingFirstBuffer = playing;
@@ -533,6 +529,20 @@ void GstSoundDevice::watchWorker()
             m_shared->publish(generation, Status::Failed, 0, 0);
         }
     }
+}
+
+QByteArray GstSoundDevice::fileUri(const QString& path)
+{
+    GError* error = nullptr;
+    gchar* uri = gst_filename_to_uri(FileNameBytes::encode(path).constData(), &error);
+    if (!uri) {
+        qCWarning(lcSound) << "no URI for" << path << ":" << (error ? error->message : "");
+        g_clear_error(&error);
+        return {};
+    }
+    const QByteArray result(uri);
+    g_free(uri);
+    return result;
 }
 
 void GstSoundDevice::post(int kind, const QString& path)

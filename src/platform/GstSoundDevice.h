@@ -51,6 +51,9 @@ public:
     static QStringList outputCandidates(const QString& sinkDescription);
     // Starts GStreamer once (any thread); mpg123 is ranked above libav's mp3 decoder.
     static void initialise();
+    // The file: URI of path, made from the name's bytes as they are on disk
+    // (see FileNameBytes), relative paths taken from the working folder.
+    static QByteArray fileUri(const QString& path);
 
     static constexpr qint64 kUnknown = -1;
     static constexpr std::chrono::milliseconds kStepDeadline{1500};

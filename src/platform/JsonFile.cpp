@@ -1,5 +1,6 @@
 #include "JsonFile.h"
 
+#include "FileDescriptor.h"
 #include "Logging.h"
 
 #include <QDateTime>
@@ -9,15 +10,206 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace JsonFile {
+
+namespace {
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A FIFO, device, socket or folder: checked before any open, as opening some
+// of them blocks (a FIFO without a writer) or has effects of its own.
+Snapshot notRegular(const QString& path, const FileStamp& stamp)
+{
+    qCWarning(lcSettings) << path << "is not a regular file; read as empty";
+    return {Content::NotRegular, {}, stamp, false};
+}
+
+Snapshot tooLarge(const QString& path, const FileStamp& stamp)
+{
+    qCWarning(lcSettings) << path << "is larger than" << kLargestFile << "bytes; read as empty";
+    return {Content::Unreadable, {}, stamp, false};
+}
+} // namespace
+
+Snapshot load(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        qCWarning(lcSettings) << "cannot read" << path << ":" << errorText(errno);
+        return {Content::Unreadable, {}, {}, false};
+    }
+    if (!S_ISREG(status.st_mode))
+        return notRegular(path, FileStamp::of(status));
+    if (status.st_size > kLargestFile)
+        return tooLarge(path, FileStamp::of(status));
+
+    // Never blocks, even when the path was swapped for a FIFO since the stat.
+    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.isValid()) {
+        if (errno == ENOENT)
+            return {};
+        qCWarning(lcSettings) << "cannot read" << path << ":" << errorText(errno);
+        return {Content::Unreadable, {}, FileStamp::of(status), false};
+    }
+    if (::fstat(file.get(), &status) != 0) {
+        qCWarning(lcSettings) << "cannot read" << path << ":" << errorText(errno);
+        return {Content::Unreadable, {}, {}, false};
+    }
+    const FileStamp stamp = FileStamp::of(status);
+    if (!S_ISREG(status.st_mode))
+        return notRegular(path, stamp);
+    if (status.st_size > kLargestFile)
+        return tooLarge(path, stamp);
+
+    // Read to the end, even when the file grew since the fstat, but never past the limit.
+    QByteArray text(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == text.size()) {
+            if (text.size() > kLargestFile)
+                return tooLarge(path, stamp);
+            text.resize(qMin<qsizetype>(text.size() * 2, kLargestFile + 1));
+        }
+        const ssize_t got = ::read(file.get(), text.data() + filled, size_t(text.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            qCWarning(lcSettings) << "cannot read" << path << ":" << errorText(errno);
+            return {Content::Unreadable, {}, stamp, false};
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    text.truncate(filled);
+    if (filled > kLargestFile)
+        return tooLarge(path, stamp);
+
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject()) {
+        qCWarning(lcSettings) << path << "does not hold a JSON object; read as empty";
+        return {Content::Unreadable, {}, stamp, true};
+    }
+    return {Content::Object, document.object(), stamp, true};
+}
+
+namespace {
+// Moves an unreadable file aside under a name of its own, so what the user
+// had can be recovered; a rename, so even a file past the size limit costs
+// nothing. False when that failed.
+bool keepAside(const QString& path)
+{
+    const QString base =
+        path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QByteArray from = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString kept = attempt == 0 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(kept).constData(), RENAME_NOREPLACE) ==
+            0) {
+            qCWarning(lcSettings) << "unreadable file" << path << "kept as" << kept << "before it is written anew";
+            return true;
+        }
+        if (errno == ENOENT)
+            return true; // gone meanwhile: nothing left to keep
+        if (errno != EEXIST)
+            break;
+    }
+    qCWarning(lcSettings) << "unreadable file" << path << "could not be kept aside:" << errorText(errno)
+                          << "; left unchanged";
+    return false;
+}
+
+constexpr mode_t kPrivateFolder = S_IRWXU;
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Takes the rights of group and others away from what is at path, when it is
+// of the given type and belongs to this user.
+void restrictToOwner(const QString& path, mode_t type)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::lstat(name.constData(), &status) != 0 || (status.st_mode & S_IFMT) != type || (status.st_mode & 077) == 0)
+        return;
+    if (status.st_uid != ::geteuid()) {
+        qCWarning(lcSettings) << path << "belongs to another user; left open to others";
+        return;
+    }
+    if (::chmod(name.constData(), status.st_mode & 07700) != 0)
+        qCWarning(lcSettings) << "cannot restrict" << path << "to its owner:" << errorText(errno);
+}
+
+// The file's folder, made when missing; 0700 for owner-only files.
+bool makeFolder(const QString& path, Access access)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (access == Access::Everyone)
+        return QDir().mkpath(folder);
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return false;
+    if (::mkdir(QFile::encodeName(folder).constData(), kPrivateFolder) != 0 && errno != EEXIST)
+        return false;
+    restrictToOwner(folder, S_IFDIR);
+    return QFileInfo(folder).isDir();
+}
+} // namespace
+
+void tighten(const QString& path)
+{
+    restrictToOwner(QFileInfo(path).absolutePath(), S_IFDIR);
+    restrictToOwner(path, S_IFREG);
+}
+
+bool save(const QString& path, const QJsonObject& object, Content current, Access access)
+{
+    if (!makeFolder(path, access)) {
+        qCWarning(lcSettings) << "cannot create the folder of" << path;
+        return false;
+    }
+    if (current == Content::Unreadable && !keepAside(path))
+        return false;
+    if (current == Content::NotRegular)
+        qCWarning(lcSettings) << path << "is not a regular file; a new file takes its place";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcSettings) << "cannot write" << path << ":" << file.errorString();
+        return false;
+    }
+    // A replaced file passes its mode on to the new one; an owner-only file
+    // must not inherit 0644 from an older version.
+    if (access == Access::OwnerOnly && !file.setPermissions(kPrivateFile)) {
+        qCWarning(lcSettings) << "cannot restrict" << path << "to its owner:" << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        qCWarning(lcSettings) << "cannot write" << path << ":" << file.errorString();
+        return false;
+    }
+    return true;
+}
 
 QJsonObject read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    return document.isObject() ? document.object() : QJsonObject();
+    return load(path).object;
+}
+
+bool write(const QString& path, const QJsonObject& object, Access access)
+{
+    return save(path, object, load(path).content, access);
 }
 
 QString storedKey(const QJsonObject& object, const QString& name)
@@ -27,50 +219,6 @@ QString storedKey(const QJsonObject& object, const QString& name)
             return it.key();
     }
     return name;
-}
-
-namespace {
-// Keeps an existing file that does not hold a JSON object (truncated, not
-// JSON) beside itself before it is replaced; false when that failed.
-bool keepUnreadable(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray content = file.readAll();
-    file.close();
-    if (QJsonDocument::fromJson(content).isObject())
-        return true;
-    const QString kept =
-        path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!QFile::exists(kept) && !QFile::copy(path, kept)) {
-        qCWarning(lcSettings) << "unreadable file" << path << "could not be kept as" << kept << "; left unchanged";
-        return false;
-    }
-    qCWarning(lcSettings) << "unreadable file" << path << "kept as" << kept << "before it is written anew";
-    return true;
-}
-} // namespace
-
-bool write(const QString& path, const QJsonObject& object)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        qCWarning(lcSettings) << "cannot create the folder of" << path;
-        return false;
-    }
-    if (!keepUnreadable(path))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcSettings) << "cannot write" << path << ":" << file.errorString();
-        return false;
-    }
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        qCWarning(lcSettings) << "cannot write" << path << ":" << file.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace JsonFile

@@ -53,7 +53,9 @@ QJsonObject withKey(const QJsonObject& key, const QStringList& path, int depth, 
 } // namespace
 
 JsonRegistryStore::JsonRegistryStore(QString currentUserFile, QString localMachineFile)
-    : m_currentUserFile(std::move(currentUserFile)), m_localMachineFile(std::move(localMachineFile))
+    : m_currentUser(std::make_unique<CachedJsonFile>(std::move(currentUserFile), JsonFile::Access::OwnerOnly)),
+      // The machine-wide store is read by every user.
+      m_localMachine(std::make_unique<CachedJsonFile>(std::move(localMachineFile), JsonFile::Access::Everyone))
 {
 }
 
@@ -66,7 +68,7 @@ JsonRegistryStore JsonRegistryStore::forThisUser()
 
 QString JsonRegistryStore::ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const
 {
-    const std::optional<QJsonObject> key = findKey(JsonFile::read(fileOf(root)), keyNames(keyPath));
+    const std::optional<QJsonObject> key = findKey(file(root).read(), keyNames(keyPath));
     if (!key)
         return {};
     const QJsonObject values = key->value(kValues).toObject();
@@ -81,28 +83,32 @@ QString JsonRegistryStore::ReadRegistryText(RegistryRoot root, const QString& ke
 void JsonRegistryStore::WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
                                           const QString& text)
 {
-    const QJsonObject store = JsonFile::read(fileOf(root));
-    JsonFile::write(fileOf(root), withKey(store, keyNames(keyPath), 0, [&](QJsonObject& key) {
-                        QJsonObject values = key.value(kValues).toObject();
-                        values.remove(storedKey(values, valueName));
-                        values.insert(valueName, QJsonObject{{kType, kPlainString}, {kData, text}});
-                        key.insert(kValues, values);
-                    }));
+    file(root).update([&](QJsonObject& store) {
+        store = withKey(store, keyNames(keyPath), 0, [&](QJsonObject& key) {
+            QJsonObject values = key.value(kValues).toObject();
+            values.remove(storedKey(values, valueName));
+            values.insert(valueName, QJsonObject{{kType, kPlainString}, {kData, text}});
+            key.insert(kValues, values);
+        });
+        return true;
+    });
 }
 
 void JsonRegistryStore::DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName)
 {
-    const QJsonObject store = JsonFile::read(fileOf(root));
     const QStringList path = keyNames(keyPath);
-    const std::optional<QJsonObject> key = findKey(store, path);
-    if (!key)
-        return; // a missing key: nothing to do, nothing created
-    const QJsonObject values = key->value(kValues).toObject();
-    if (!values.contains(storedKey(values, valueName)))
-        return;
-    JsonFile::write(fileOf(root), withKey(store, path, 0, [&](QJsonObject& found) {
-                        QJsonObject kept = found.value(kValues).toObject();
-                        kept.remove(storedKey(kept, valueName));
-                        found.insert(kValues, kept);
-                    }));
+    file(root).update([&](QJsonObject& store) {
+        const std::optional<QJsonObject> key = findKey(store, path);
+        if (!key)
+            return false; // a missing key: nothing to do, nothing created
+        const QJsonObject values = key->value(kValues).toObject();
+        if (!values.contains(storedKey(values, valueName)))
+            return false;
+        store = withKey(store, path, 0, [&](QJsonObject& found) {
+            QJsonObject kept = found.value(kValues).toObject();
+            kept.remove(storedKey(kept, valueName));
+            found.insert(kValues, kept);
+        });
+        return true;
+    });
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "CachedJsonFile.h"
+
 #include <QString>
+
+#include <memory>
 
 enum class RegistryRoot
 {
@@ -40,12 +44,15 @@ public:
                            const QString& text) override;
     void DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName) override;
 
-    QString fileOf(RegistryRoot root) const
-    {
-        return root == RegistryRoot::CurrentUser ? m_currentUserFile : m_localMachineFile;
-    }
+    QString fileOf(RegistryRoot root) const { return file(root).path(); }
 
 private:
-    QString m_currentUserFile;
-    QString m_localMachineFile;
+    CachedJsonFile& file(RegistryRoot root) const
+    {
+        return root == RegistryRoot::CurrentUser ? *m_currentUser : *m_localMachine;
+    }
+
+    // Held apart so the store can be returned by value.
+    std::unique_ptr<CachedJsonFile> m_currentUser;
+    std::unique_ptr<CachedJsonFile> m_localMachine;
 };

@@ -1,10 +1,8 @@
 #include "SoundFileProbe.h"
 
+#include "FileNameBytes.h"
 #include "GstHandle.h"
 #include "GstSoundDevice.h"
-
-#include <QFileInfo>
-#include <QUrl>
 
 #include <atomic>
 #include <thread>
@@ -28,11 +26,9 @@ GstElement* makePlaybin()
 // Empty when the file prerolls (its decoder produced sound), else why not.
 QString probe(GstElement* playbin, const QString& path)
 {
-    const QFileInfo file(path);
-    if (!file.isFile() || file.size() == 0)
+    if (!FileNameBytes::isNonEmptyFile(path))
         return QStringLiteral("berkas tidak ada atau kosong");
-    const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
-    g_object_set(playbin, "uri", uri.constData(), nullptr);
+    g_object_set(playbin, "uri", GstSoundDevice::fileUri(path).constData(), nullptr);
     QString why;
     if (gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         why = QStringLiteral("tidak dapat dibuka");

@@ -1,22 +1,25 @@
 #include "ProgramFolder.h"
 
+#include "platform/FileNameBytes.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 ProgramFolder::ProgramFolder(QString dir) : m_dir(QDir::cleanPath(std::move(dir))) {}
 
 QString ProgramFolder::resolve(const QString& relative) const
 {
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]+"));
+    // Split by hand: a regular expression matches nothing in a name that holds
+    // bytes which are not UTF-8 (see FileNameBytes).
+    const QStringList parts =
+        QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current = m_dir;
-    for (const QString& part : relative.split(separators, Qt::SkipEmptyParts)) {
+    for (const QString& part : parts) {
         QString match = part;
-        const QDir dir(current);
-        if (!dir.exists(part)) {
-            const QStringList entries =
-                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QString& entry : entries) {
+        // Listed byte for byte: a name that is not UTF-8 (a sound from an old
+        // Windows disk) is found too, and kept as its bytes.
+        if (!FileNameBytes::exists(current + QLatin1Char('/') + part)) {
+            for (const QString& entry : FileNameBytes::entryNames(current)) {
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                     match = entry;
                     break;

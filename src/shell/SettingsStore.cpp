@@ -1,7 +1,5 @@
 #include "SettingsStore.h"
 
-#include "platform/JsonFile.h"
-
 #include <QJsonObject>
 #include <QStandardPaths>
 
@@ -9,7 +7,7 @@ namespace {
 const QString kSection = QStringLiteral("Config");
 } // namespace
 
-SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
+SettingsStore::SettingsStore(QString filePath) : m_file(std::move(filePath), JsonFile::Access::OwnerOnly) {}
 
 QString SettingsStore::defaultFilePath()
 {
@@ -19,15 +17,16 @@ QString SettingsStore::defaultFilePath()
 
 QString SettingsStore::read(const QString& key) const
 {
-    const QJsonObject section = JsonFile::read(m_filePath).value(kSection).toObject();
+    const QJsonObject section = m_file.read().value(kSection).toObject();
     return section.value(JsonFile::storedKey(section, key)).toString();
 }
 
 void SettingsStore::write(const QString& key, const QString& value)
 {
-    QJsonObject root = JsonFile::read(m_filePath);
-    QJsonObject section = root.value(kSection).toObject();
-    section.insert(JsonFile::storedKey(section, key), value);
-    root.insert(kSection, section);
-    JsonFile::write(m_filePath, root);
+    m_file.update([&](QJsonObject& root) {
+        QJsonObject section = root.value(kSection).toObject();
+        section.insert(JsonFile::storedKey(section, key), value);
+        root.insert(kSection, section);
+        return true;
+    });
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/CachedJsonFile.h"
+
 #include <QString>
 
 // The per-user settings: application "Lakri", section "Config". Keys match
 // without regard to case, values come back exactly as written, and every
-// read asks the file afresh (no cache), so a change acts at the next read.
+// read asks the file whether it changed, so a change acts at the next read;
+// the bell reads some keys every second, so an unchanged file is not parsed again.
 class SettingsStore
 {
 public:
@@ -16,8 +19,10 @@ public:
     QString read(const QString& key) const;
     void write(const QString& key, const QString& value);
 
-    QString filePath() const { return m_filePath; }
+    QString filePath() const { return m_file.path(); }
+    // How many times the file was parsed (tests).
+    int parseCount() const { return m_file.parseCount(); }
 
 private:
-    QString m_filePath;
+    CachedJsonFile m_file;
 };

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DatabaseError.h"
+#include "platform/FileNameBytes.h"
 
 #include <sqlite3.h>
 
@@ -11,10 +12,13 @@ struct StatementDeleter
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+// Text goes in and out byte for byte: a sound path may hold the bytes of a
+// file name that is not UTF-8, and must reach the player as it is on disk.
+// For UTF-8 this is exactly fromUtf8/toUtf8.
 QString columnText(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+    return text ? FileNameBytes::decode(QByteArray(text, sqlite3_column_bytes(statement, column))) : QString();
 }
 } // namespace
 
@@ -112,8 +116,8 @@ Statement prepare(sqlite3* handle, const QString& sql, const QVariantList& value
         if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
             rc = sqlite3_bind_int64(raw, i + 1, value.toLongLong());
         } else {
-            const QByteArray utf8 = value.toString().toUtf8();
-            rc = sqlite3_bind_text(raw, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            const QByteArray bytes = FileNameBytes::encode(value.toString());
+            rc = sqlite3_bind_text(raw, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
             return nullptr;

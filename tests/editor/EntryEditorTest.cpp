@@ -1,6 +1,7 @@
 #include "ScheduleTabFixture.h"
 
 #include "editor/EntryEditor.h"
+#include "platform/FileNameBytes.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,6 +10,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -223,6 +228,39 @@ TEST_F(EntryEditorTest, TypedDescriptionIsCapitalisedPastedTextIsKept)
     QGuiApplication::clipboard()->setText(QStringLiteral("Kelas xii"));
     QTest::keyClick(field("Text1"), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(field("Text1")->text(), "UPACARA Kelas xii");
+}
+
+TEST_F(EntryEditorTest, ASoundWhoseNameIsNotUtf8IsOfferedAndStoredAsItsBytes)
+{
+    // A recording copied from an old Windows disk: its name is Latin-1.
+    QDir().mkpath(program.dir() + QStringLiteral("/Sound"));
+    const QByteArray onDisk = QFile::encodeName(program.dir()) + "/Sound/bel\xe9.mp3";
+    ::close(::open(onDisk.constData(), O_WRONLY | O_CREAT, 0644));
+    // QTemporaryDir lists through Qt, which leaves such a name out: removed here.
+    const std::unique_ptr<const char, int (*)(const char*)> removal(onDisk.constData(), &::unlink);
+
+    tab->fillSoundChoices();
+    ASSERT_EQ(sounds()->count(), 2);
+    EXPECT_EQ(sounds()->itemText(1), QStringLiteral("bel\uFFFD.mp3")) << "shown readable";
+
+    chooseDay("SENIN");
+    button("Command5")->click();
+    check({0});
+    type("txtHour", "06");
+    type("txtMinute", "30");
+    sounds()->setCurrentIndex(1);
+    sounds()->activated(1);
+    // It plays as a bell would: from the program folder, by its bytes.
+    button("Command3")->click();
+    ASSERT_EQ(program.sound.plays.size(), 1);
+    EXPECT_EQ(FileNameBytes::encode(program.sound.plays.first()), onDisk);
+    button("cmdOK")->click();
+    ASSERT_EQ(newRows().size(), 1);
+    QueryResult stored = statements().fullListing();
+    for (; !stored.atEnd() && stored.value(u"id").toInt() <= 67; stored.moveNext()) {
+    }
+    ASSERT_FALSE(stored.atEnd());
+    EXPECT_EQ(FileNameBytes::encode(stored.value(u"Data")), QByteArray("Sound/bel\xe9.mp3"));
 }
 
 TEST_F(EntryEditorTest, SoundChoicesComeFromTheSoundFolderOnceAndAreStoredRelative)

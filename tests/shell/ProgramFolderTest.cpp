@@ -1,10 +1,15 @@
 #include "shell/ProgramFolder.h"
+#include "platform/FileNameBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 TEST(ProgramFolderTest, ResolvesWindowsStylePathsWithoutRegardToCase)
 {
@@ -59,4 +64,21 @@ TEST(ProgramFolderTest, SoundPathsStoredRelativeRingFromThisFolderAbsoluteOnesSt
                           Case{"\\Sound\\pembuka.mp3", pembuka}, Case{"/media/bel/masuk.wav", "/media/bel/masuk.wav"},
                           Case{"C:\\Windows\\bel.wav", "C:\\Windows\\bel.wav"}, Case{"", ""}})
         EXPECT_EQ(folder.soundPath(QString::fromLatin1(c.stored)), c.expected) << c.stored;
+}
+
+TEST(ProgramFolderTest, ASoundWhoseNameIsNotUtf8IsFoundInAnyLetterCaseAndKeptAsItsBytes)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Sound"));
+    const QByteArray onDisk = QFile::encodeName(dir.path()) + "/Sound/Bel\xe9 Pagi.wav";
+    ::close(::open(onDisk.constData(), O_WRONLY | O_CREAT, 0644));
+    // QTemporaryDir lists through Qt, which leaves such a name out: removed here.
+    const std::unique_ptr<const char, int (*)(const char*)> removal(onDisk.constData(), &::unlink);
+    const ProgramFolder folder(dir.path());
+
+    for (const QByteArray& stored : {QByteArray("Sound/Bel\xe9 Pagi.wav"), QByteArray("\\SOUND\\bel\xe9 pagi.WAV")})
+        EXPECT_EQ(FileNameBytes::encode(folder.soundPath(FileNameBytes::decode(stored))), onDisk)
+            << stored.toHex().constData();
+    EXPECT_EQ(FileNameBytes::encode(folder.soundPath(FileNameBytes::decode(onDisk))), onDisk) << "absolute";
+    EXPECT_TRUE(FileNameBytes::isFile(folder.soundPath(FileNameBytes::decode("Sound/Bel\xe9 Pagi.wav"))));
 }

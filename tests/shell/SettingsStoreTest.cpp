@@ -1,6 +1,8 @@
 #include "shell/SettingsStore.h"
 #include "shell/SettingsKeys.h"
 
+#include "platform/JsonFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,70 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Writes bytes into the file at path in place: same inode, truncated only when asked.
+void writeInPlace(const QString& path, const QByteArray& bytes, bool truncate = false)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(truncate ? QIODevice::WriteOnly | QIODevice::Truncate
+                                   : QIODevice::ReadWrite | QIODevice::ExistingOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Sets the file's modification time secondsAgo into the past, out of the
+// "modified while being read" second, so a test can count parses exactly.
+void setModifiedAgo(const QString& path, int secondsAgo)
+{
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec times[2] = {{now.tv_sec - secondsAgo, 0}, {now.tv_sec - secondsAgo, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+qint64 modifiedNs(const QString& path)
+{
+    struct stat status = {};
+    stat(QFile::encodeName(path).constData(), &status);
+    return qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+void setModifiedNs(const QString& path, qint64 ns)
+{
+    const timespec time = {time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+    const timespec times[2] = {time, time};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// A valid settings file of about megabytes MB: the Config section, then one
+// long padding value. The value of Repeat is one letter, so changes keep the size.
+QByteArray largeSettings(char repeat, int megabytes)
+{
+    QByteArray text = "{\"Config\": {\"Repeat\": \"";
+    text += repeat;
+    text += "\", \"ShutD\": \"13:30\"}, \"Padding\": \"";
+    text += QByteArray(megabytes * 1024 * 1024, 'x');
+    text += "\"}\n";
+    return text;
+}
+
+// Runs read on a thread of its own and waits a bounded time, so a read that
+// blocks fails the test instead of hanging it; unblock ends such a read.
+template <typename Read> void expectPromptly(Read read, const std::function<void()>& unblock)
+{
+    auto result = std::async(std::launch::async, read);
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read blocked";
+        unblock();
+    }
+    result.get();
+}
 
 class SettingsStoreTest : public ::testing::Test
 {
@@ -83,6 +148,125 @@ TEST_F(SettingsStoreTest, EveryReadSeesWritesFromAnotherStoreObject)
     EXPECT_EQ(store.read(SettingsKeys::X), "1200");
     other.write(SettingsKeys::X, QStringLiteral("1500"));
     EXPECT_EQ(store.read(SettingsKeys::X), "1500");
+}
+
+TEST_F(SettingsStoreTest, ALargeFileIsParsedOncePerChange)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeInPlace(path, largeSettings('Y', 50), true);
+    setModifiedAgo(path, 60);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(store.read(SettingsKeys::Repeat), "Y");
+    EXPECT_EQ(store.read(SettingsKeys::ShutD), "13:30");
+    EXPECT_EQ(store.parseCount(), 1);
+
+    struct Change
+    {
+        const char* how;
+        std::function<void(const QByteArray&)> apply;
+    };
+    const QString beside = path + QStringLiteral(".new");
+    const std::vector<Change> changes = {
+        {"rewritten in place, same size, later time",
+         [&](const QByteArray& text) {
+             writeInPlace(path, text);
+             setModifiedAgo(path, 50);
+         }},
+        {"rewritten in place, same size, time set back to what it was",
+         [&](const QByteArray& text) {
+             const qint64 before = modifiedNs(path);
+             writeInPlace(path, text);
+             setModifiedNs(path, before);
+         }},
+        {"truncated and written anew, other size",
+         [&](const QByteArray& text) {
+             writeInPlace(path, text + "\n\n", true);
+             setModifiedAgo(path, 40);
+         }},
+        {"replaced by a rename over it",
+         [&](const QByteArray& text) {
+             writeInPlace(beside, text, true);
+             setModifiedAgo(beside, 40);
+             ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
+         }},
+    };
+    char repeat = 'Y';
+    int parses = 1;
+    for (const Change& change : changes) {
+        repeat = repeat == 'Y' ? 'N' : 'Y';
+        change.apply(largeSettings(repeat, 50));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(store.read(SettingsKeys::Repeat), QString(QLatin1Char(repeat))) << change.how;
+        EXPECT_EQ(store.parseCount(), ++parses) << change.how;
+    }
+}
+
+TEST_F(SettingsStoreTest, AFileModifiedAroundTheMomentItWasReadIsReadAgain)
+{
+    // Where the file system keeps coarse times, a rewrite in the same tick
+    // keeps size, inode and times: only the rule that a just-modified file is
+    // not trusted from the cache sees it.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    for (int i = 0; i < 50; ++i) {
+        writeInPlace(path, "{\"Config\": {\"Repeat\": \"Y\"}}", true);
+        ASSERT_EQ(store.read(SettingsKeys::Repeat), "Y");
+        writeInPlace(path, "{\"Config\": {\"Repeat\": \"N\"}}");
+        ASSERT_EQ(store.read(SettingsKeys::Repeat), "N") << "round " << i;
+    }
+
+    // The rule by the parse count, as fine-grained times hide the fault itself:
+    // a file modified just now or in the future is read again, an older one is not.
+    for (const int secondsAgo : {0, -3600}) {
+        setModifiedAgo(path, secondsAgo);
+        const int before = store.parseCount();
+        store.read(SettingsKeys::Repeat);
+        store.read(SettingsKeys::Repeat);
+        EXPECT_EQ(store.parseCount(), before + 2) << secondsAgo;
+    }
+    setModifiedAgo(path, 60);
+    const int before = store.parseCount();
+    store.read(SettingsKeys::Repeat);
+    store.read(SettingsKeys::Repeat);
+    EXPECT_EQ(store.parseCount(), before + 1);
+}
+
+TEST_F(SettingsStoreTest, AFileOverTheSizeLimitReadsAsDefaultsAndIsKeptAsideAtTheNextWrite)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeInPlace(path, largeSettings('Y', 1), true);
+    ASSERT_TRUE(QFile::resize(path, JsonFile::kLargestFile + 1)); // holes read as NUL: past the limit all the same
+    setModifiedAgo(path, 60);
+
+    EXPECT_EQ(store.read(SettingsKeys::Repeat), "");
+    EXPECT_EQ(store.read(SettingsKeys::ShutD), "");
+    EXPECT_EQ(store.parseCount(), 0) << "refused by its size, never parsed";
+
+    store.write(SettingsKeys::Repeat, QStringLiteral("N"));
+    EXPECT_EQ(store.read(SettingsKeys::Repeat), "N");
+    EXPECT_EQ(store.read(SettingsKeys::ShutD), "");
+    const QDir folder(QFileInfo(path).absolutePath());
+    const QStringList kept = folder.entryList({QStringLiteral("settings.json.bad-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(QFileInfo(folder.filePath(kept.first())).size(), JsonFile::kLargestFile + 1);
+}
+
+TEST_F(SettingsStoreTest, AFifoOrFolderAtThePathReadsAsDefaultsWithoutBlocking)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // Opening the FIFO for both ends never blocks and lets a blocked reader go.
+    const auto unblock = [&] { ::close(::open(QFile::encodeName(path).constData(), O_RDWR)); };
+
+    expectPromptly([&] { EXPECT_EQ(store.read(SettingsKeys::Repeat), ""); }, unblock);
+    expectPromptly([&] { EXPECT_EQ(SettingsStore(path).read(SettingsKeys::ShutD), ""); }, unblock);
+    // A write puts a settings file in its place.
+    expectPromptly([&] { store.write(SettingsKeys::Repeat, QStringLiteral("Y")); }, unblock);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(store.read(SettingsKeys::Repeat), "Y");
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_EQ(store.read(SettingsKeys::Repeat), "");
 }
 
 TEST(SettingsSwitchTest, OnlyAnExactCapitalYIsOn)
