@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+
 // A small JSON object kept in one file. Reads never fail: a missing or
 // unreadable file reads as an empty object. Writes replace the file
 // atomically (new file, then rename), so a crash never leaves half a file.
