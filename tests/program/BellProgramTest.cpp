@@ -106,13 +106,24 @@ private:
     QTemporaryDir bin;
 };
 
+// A run of a copy of the program folder on the Indonesian week, its audio
+// recorded into a file.
+struct RecordedRun
+{
+    RecordedRun()
+    {
+        run.writeSettings({{QStringLiteral("SoundSink"), fileSink(audio)}});
+        indonesianLocale(run);
+    }
+    ProgramRun run;
+    QTemporaryDir out;
+    const QString audio = out.filePath(QStringLiteral("bells.raw"));
+};
+
 TEST(BellProgramTest, TheShippedScheduleRingsFromACopiedProgramFolderAtItsSecond)
 {
-    ProgramRun run; // a copy of the program folder somewhere else
-    QTemporaryDir out;
-    const QString audio = out.filePath(QStringLiteral("bell.raw"));
-    run.writeSettings({{QStringLiteral("SoundSink"), fileSink(audio)}});
-    indonesianLocale(run);
+    RecordedRun recorded; // a copy of the program folder somewhere else
+    auto& [run, out, audio] = recorded;
 
     // The shipped first entry, moved to a few seconds from now, keeps its stored sound path.
     const QDateTime due = wholeSecond(QDateTime::currentDateTime().addSecs(4));
@@ -133,11 +144,8 @@ TEST(BellProgramTest, TheShippedScheduleRingsFromACopiedProgramFolderAtItsSecond
 
 TEST(BellProgramTest, AnUndecodableSoundSilencesNoLaterBell)
 {
-    ProgramRun run;
-    QTemporaryDir out;
-    const QString audio = out.filePath(QStringLiteral("bells.raw"));
-    run.writeSettings({{QStringLiteral("SoundSink"), fileSink(audio)}});
-    indonesianLocale(run);
+    RecordedRun recorded;
+    auto& [run, out, audio] = recorded;
     {
         QFile text(run.dir() + QStringLiteral("/Sound/rusak.wav"));
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -161,11 +169,8 @@ TEST(BellProgramTest, AnUndecodableSoundSilencesNoLaterBell)
 TEST(BellProgramTest, AScheduleCopiedOverTheRunningOneRingsItsOwnBell)
 {
     // A bell box gets its timetable this way: a backup copied in place while Lakri runs.
-    ProgramRun run;
-    QTemporaryDir out;
-    const QString audio = out.filePath(QStringLiteral("bells.raw"));
-    run.writeSettings({{QStringLiteral("SoundSink"), fileSink(audio)}});
-    indonesianLocale(run);
+    RecordedRun recorded;
+    auto& [run, out, audio] = recorded;
     QProcess& program = run.start();
     const QString journal = run.environment().value(QStringLiteral("XDG_STATE_HOME")) + "/Lakri/jurnal-bel.log";
     ASSERT_TRUE(eventually([&] {
