@@ -1,6 +1,8 @@
 #include "Startup.h"
 
+#include "bell/BellHeartbeat.h"
 #include "clock/ClockWindow.h"
+#include "editor/ScheduleTab.h"
 #include "menu/MenuForm.h"
 #include "platform/Logging.h"
 #include "platform/SingleInstance.h"
@@ -48,6 +50,11 @@ bool Startup::run()
     m_settings->setKeepOnTop([this](bool on) { m_clock->setKeepOnTop(on); });
     m_clock->menu().setSettingsOpener([this](bool modal) { m_settings->open(modal); });
     QObject::connect(&m_instance, &SingleInstance::activationRequested, m_clock.get(), &ClockWindow::bringToFront);
+    // A timetable copied in by another program shows in an open editor at once.
+    QObject::connect(&m_clock->heartbeat(), &BellHeartbeat::scheduleReplaced, m_clock.get(), [this] {
+        if (SettingsWindow* window = m_settings->openWindow())
+            window->schedule()->refreshList();
+    });
     m_clock->showUnlessMinimised();
     return true;
 }

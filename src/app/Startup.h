@@ -25,6 +25,7 @@ public:
     bool run();
 
     ClockWindow* clockWindow() const { return m_clock.get(); }
+    SettingsOpener* settingsOpener() const { return m_settings.get(); }
 
     static QString databaseMissingText(const QString& path);
     static QString unansweredText();

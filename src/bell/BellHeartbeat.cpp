@@ -63,7 +63,8 @@ void BellHeartbeat::beat()
     const QDateTime now = m_services.clock.now();
     emit secondShown(now, TimeText::from(now.time()));
     // The schedule on disk is the schedule, even when another program replaced it.
-    m_services.connection.followFile();
+    if (m_services.connection.followFile() == ScheduleConnection::Follow::Replaced)
+        emit scheduleReplaced();
     const QList<QDateTime> seconds = m_catchUp.secondsUpTo(now);
     if (m_catchUp.correctedBack())
         qCInfo(lcBell) << "clock set back to" << now.toString(Qt::ISODateWithMs) << "; seconds up to"

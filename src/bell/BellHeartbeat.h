@@ -40,6 +40,9 @@ signals:
     void databaseFailed(int number, const QString& description);
     // The power-off command could not be started; the program keeps running.
     void powerOffFailed(const QString& text);
+    // Another program replaced or rewrote the schedule file (or it can be
+    // read again): lists shown from it are stale.
+    void scheduleReplaced();
 
 private:
     // The trigger for one second; false when it has ended the program.

@@ -3,6 +3,7 @@
 #include "EditorSupport.h"
 #include "KeySender.h"
 #include "platform/FileNameBytes.h"
+#include "platform/Logging.h"
 #include "platform/SoundDevice.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramFolder.h"
@@ -243,6 +244,7 @@ void EntryEditor::checkAll(bool checked)
 void EntryEditor::loadEntry(const QString& day, const QString& time, const QString& soundPath,
                             const QString& description)
 {
+    m_loaded = {day, time, soundPath, description};
     m_music->setText(soundPath);
     m_description->setText(description);
     for (int i = 0; i < m_days->count(); ++i)
@@ -324,6 +326,11 @@ void EntryEditor::save()
         focusIfShown(m_hour);
     } else {
         try {
+            if (!stillAsLoaded()) {
+                // The typed fields stay: nothing the user typed is lost.
+                m_services.boxes.information(staleEntryText());
+                return;
+            }
             m_services.connection.statements().entryUpdate(QString::number(m_selectedId), time, m_music->text(),
                                                            m_description->text());
         } catch (const DatabaseError& error) {
@@ -334,6 +341,24 @@ void EntryEditor::save()
     }
     emptyFields();
     emit saved();
+}
+
+bool EntryEditor::stillAsLoaded()
+{
+    const QueryResult entry = m_services.connection.statements().entryFetch(QString::number(m_selectedId));
+    if (entry.atEnd())
+        return false;
+    const QStringList now = {entry.value(u"Hari"), entry.value(u"Jam"), entry.value(u"Data"), entry.value(u"Ket")};
+    if (now == m_loaded)
+        return true;
+    qCWarning(lcEditor) << "entry" << m_selectedId << "changed outside the editor since it was opened; not saved";
+    return false;
+}
+
+QString EntryEditor::staleEntryText()
+{
+    return QStringLiteral("Data ini sudah diubah atau dihapus oleh program lain sejak dibuka, jadi belum disimpan.\r\n"
+                          "Pilih lagi data itu dari daftar, lalu ubah kembali.");
 }
 
 bool EntryEditor::insertCheckedDays(const QString& time)

@@ -48,6 +48,9 @@ public:
     // Where the sound choices come from: the program folder's Sound, in whatever case it is written.
     QString soundFolder() const;
 
+    // Said when a change would overwrite an entry another program changed since it was opened.
+    static QString staleEntryText();
+
     // The last of the frame's controls in the tab order; the day filter follows it.
     QWidget* lastInTabOrder() const;
 
@@ -72,12 +75,17 @@ private:
     void browse();
     void play();
     bool timeFieldsValid() const;
+    // The entry being changed is still in the schedule as it was loaded:
+    // another program may have replaced the file since. Throws DatabaseError.
+    bool stillAsLoaded();
     // The new-mode save's inserts; false when it stopped.
     bool insertCheckedDays(const QString& time);
 
     Services& m_services;
     Mode m_mode = Mode::Change;
     qint64 m_selectedId = 0;
+    // Day, time, sound and description as the clicked entry was read.
+    QStringList m_loaded;
 
     QListWidget* m_days;
     QCheckBox* m_all;

@@ -151,6 +151,7 @@ QueryResult Database::query(const QString& sql, const QVariantList& values)
 
 void Database::execute(const QString& sql, const QVariantList& values)
 {
+    ++m_writes;
     Statement statement = prepare(handle(), sql, values);
     if (!statement)
         fail();

@@ -40,6 +40,8 @@ public:
     QString path() const { return m_path; }
     // A transaction is open: the file must not be swapped under it.
     bool inTransaction() const;
+    // How many statements that may change the file this object has run, across reopens.
+    quint64 writes() const { return m_writes; }
 
 private:
     Database(QString path, int flags);
@@ -51,6 +53,7 @@ private:
     QString m_path;
     int m_flags;
     sqlite3* m_handle = nullptr;
+    quint64 m_writes = 0;
     int m_closedNumber = 0;
     QString m_closedReason;
 };

@@ -9,6 +9,7 @@ void ScheduleConnection::open(const QString& path)
 {
     m_database = Database::openExisting(path);
     m_stamp = FileStamp::of(path);
+    m_writesSeen = 0;
     m_failing = false;
 }
 
@@ -16,6 +17,7 @@ void ScheduleConnection::openReadOnly(const QString& path)
 {
     m_database = Database::openReadOnly(path);
     m_stamp = FileStamp::of(path);
+    m_writesSeen = 0;
     m_failing = false;
 }
 
@@ -24,6 +26,10 @@ ScheduleConnection::Follow ScheduleConnection::followFile()
     if (!m_database || m_database->inTransaction())
         return Follow::Unchanged;
     const FileStamp now = FileStamp::of(m_database->path());
+    // A file changed while we wrote nothing was changed by someone else.
+    const bool changedByUs = m_database->writes() != m_writesSeen;
+    m_writesSeen = m_database->writes();
+    const bool wasFailing = m_failing;
     if (!m_failing && now == m_stamp && !m_stamp.isRecent())
         return Follow::Unchanged;
     // SQLite keeps reading the file it opened (gone when moved over) and may
@@ -38,12 +44,15 @@ ScheduleConnection::Follow ScheduleConnection::followFile()
         m_failing = true;
         return Follow::Failed;
     }
+    const bool replaced = wasFailing || (now != m_stamp && !changedByUs);
     // The stamp was taken before the open: a change during it is seen at the next call.
     m_stamp = now;
-    if (m_failing)
-        qCInfo(lcStore) << "the schedule" << m_database->path() << "can be read again";
     m_failing = false;
-    return Follow::Reopened;
+    if (wasFailing)
+        qCInfo(lcStore) << "the schedule" << m_database->path() << "can be read again";
+    else if (replaced)
+        qCInfo(lcStore) << "the schedule" << m_database->path() << "was replaced or changed by another program";
+    return replaced ? Follow::Replaced : Follow::Reopened;
 }
 
 ScheduleStatements ScheduleConnection::statements()

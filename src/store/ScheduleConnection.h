@@ -25,7 +25,11 @@ public:
     enum class Follow
     {
         Unchanged,
+        // Opened afresh after a change of our own (or to be sure of a recent one).
         Reopened,
+        // Opened afresh after someone else replaced or rewrote the file, or
+        // when it can be read again: what was read from it before may be stale.
+        Replaced,
         // The file is missing or unreadable now; statements throw the reason
         // and every later call tries again.
         Failed
@@ -42,5 +46,6 @@ public:
 private:
     std::unique_ptr<Database> m_database;
     FileStamp m_stamp;
+    quint64 m_writesSeen = 0;
     bool m_failing = false;
 };

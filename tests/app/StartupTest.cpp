@@ -1,13 +1,18 @@
 #include "app/Startup.h"
+#include "bell/BellHeartbeat.h"
 #include "clock/ClockWindow.h"
+#include "editor/ScheduleTab.h"
 #include "platform/LocalSingleInstance.h"
+#include "settings/SettingsOpener.h"
 #include "shell/Twips.h"
+#include "store/ScheduleConnection.h"
 #include "support/LockHolder.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +129,27 @@ TEST_F(StartupTest, ALaterStartBringsTheHiddenClockBack)
     startup.clockWindow()->hide();
     instance.requestActivation();
     EXPECT_TRUE(startup.clockWindow()->isVisible());
+}
+
+TEST_F(StartupTest, AScheduleReplacedByAnotherProgramShowsInTheOpenEditorAtTheNextSecond)
+{
+    Startup startup(program->services, instance);
+    ASSERT_TRUE(startup.run());
+    startup.settingsOpener()->open(false);
+    SettingsWindow* window = startup.settingsOpener()->openWindow();
+    ASSERT_NE(window, nullptr);
+    QAbstractItemModel* list = window->schedule()->findChild<QTreeView*>(QStringLiteral("LV"))->model();
+    const int before = list->rowCount();
+    ASSERT_GT(before, 0);
+
+    // Another program empties the timetable (a copy of an empty one put in place).
+    {
+        ScheduleConnection other;
+        other.open(program->databasePath());
+        other.statements().fullDelete();
+    }
+    startup.clockWindow()->heartbeat().beat();
+    EXPECT_EQ(list->rowCount(), 0);
 }
 
 } // namespace

@@ -120,6 +120,25 @@ TEST_F(ScheduleReplacedTest, ATruncatedOrMissingFileIsReportedOnceAndBellsComeBa
     EXPECT_EQ(failures.size(), 2);
 }
 
+TEST_F(ScheduleReplacedTest, OurOwnChangeIsNotTakenForAReplacement)
+{
+    // An editor list refreshed a second after each save would lose the row the user just clicked.
+    QSignalSpy replaced(&heartbeat, &BellHeartbeat::scheduleReplaced);
+    program.connection.statements().entryInsert(
+        {QStringLiteral("SENIN"), QStringLiteral("06:30:00"), QStringLiteral("/bel/a.wav"), QStringLiteral("BEL"), 1});
+    tickAt(1);
+    tickAt(2);
+    EXPECT_EQ(replaced.size(), 0);
+
+    {
+        ScheduleConnection other;
+        other.open(program.databasePath());
+        other.statements().fullDelete();
+    }
+    tickAt(3);
+    EXPECT_EQ(replaced.size(), 1);
+}
+
 TEST_F(ScheduleReplacedTest, AnUnchangedFileIsNotOpenedAgain)
 {
     // A file changed long ago, so its stamp is settled.

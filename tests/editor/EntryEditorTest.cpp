@@ -220,6 +220,28 @@ TEST_F(EntryEditorTest, ChangeModeKeepsTheDayAndTheNumber)
     EXPECT_EQ(column(3).first(), "PERSIAPAN");
 }
 
+TEST_F(EntryEditorTest, AChangeDoesNotOverwriteAnEntryAnotherProgramChangedMeanwhile)
+{
+    chooseDay("SELASA");
+    clickRow(0); // 13, SELASA 06:55:00
+    button("Command6")->click();
+    field("Text1")->clear();
+    type("Text1", "persiapan");
+    // A timetable from elsewhere is put in place: number 13 is now another bell.
+    {
+        auto other = Database::openExisting(program.databasePath());
+        other->execute(QStringLiteral("UPDATE Data SET Jam = '12:00:00', Ket = 'ISTIRAHAT' WHERE id = 13"));
+    }
+    button("cmdOK")->click();
+
+    EXPECT_EQ(lastBox(), EntryEditor::staleEntryText());
+    QueryResult kept = statements().entryFetch("13");
+    EXPECT_EQ(kept.value(u"Jam"), "12:00:00");
+    EXPECT_EQ(kept.value(u"Ket"), "ISTIRAHAT");
+    EXPECT_FALSE(frame()->isHidden()) << "what was typed stays on the screen";
+    EXPECT_EQ(field("Text1")->text(), "PERSIAPAN");
+}
+
 TEST_F(EntryEditorTest, TypedDescriptionIsCapitalisedPastedTextIsKept)
 {
     button("Command5")->click();
