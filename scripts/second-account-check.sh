@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What a second local account can do to the first account's running Lakri.
-# The first account is the one running this script (it must be root, to act
-# as the second one: uid 65534, "nobody"); Lakri runs without a runtime
-# folder, as on a school computer without a login manager, headless, with a
-# silent sound output and a stand-in systemctl. Prints one line per check.
+# Two plain accounts are played with setpriv (so this must run as root): the
+# teacher, uid 4001, runs Lakri; the student, uid 65534 ("nobody"), tries to
+# stop, silence, double or read it. Lakri runs without a runtime folder, as on
+# a school computer without a login manager, headless, with a silent or
+# recorded sound output and a stand-in systemctl. Prints one line per check.
 # Usage (as root, on a test machine): scripts/second-account-check.sh [build folder]
 set -uo pipefail
 build=$(realpath "${1:-build}")
@@ -11,27 +12,31 @@ build=$(realpath "${1:-build}")
 
 work=$(mktemp -d /tmp/lakri-accounts.XXXXXX)
 chmod 755 "$work"
-trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; rmdir "/tmp/lakri-$(id -u)" 2>/dev/null' EXIT
+uid=4001
+trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; rmdir "/tmp/lakri-$uid" 2>/dev/null' EXIT
 cp -r "$build/Lakri" "$work/program"
 home="$work/teacher"
 mkdir -p "$home/.config/Lakri" "$work/bin"
 chmod 755 "$home"
-printf '#!/bin/sh\necho "$@" >>%s/poweroff.log\n' "$work" >"$work/bin/systemctl"
+printf '#!/bin/sh\necho "$@" >>%s/out/poweroff.log\n' "$work" >"$work/bin/systemctl"
 chmod +x "$work/bin/systemctl"
 printf '{"Config": {"SoundSink": "fakesink sync=true"}}\n' >"$home/.config/Lakri/settings.json"
 chmod 644 "$home/.config/Lakri/settings.json" # as an older version left it
-teacher=(env -i PATH="$work/bin" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME="$home/.local/state"
-    QT_QPA_PLATFORM=offscreen LANG=C.UTF-8)
+mkdir -p "$work/out"
+chown -R "$uid:$uid" "$home" "$work/program" "$work/out"
+teacher=(setpriv --reuid="$uid" --regid="$uid" --clear-groups env -i PATH="$work/bin" HOME="$home"
+    XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME="$home/.local/state" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8)
 student() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
 say() { if eval "$2"; then echo "OK    $1"; else echo "FAIL  $1"; fi; }
 copies() { pgrep -c -f "^$work/program/lakri\$" || true; }
 
 # The student comes first: the old fallback folder and the old channel's name.
-student mkdir -p "/tmp/lakri-$(id -u)"
-student /usr/bin/python3 - <<'PY' &
-import hashlib, socket
+student mkdir -p "/tmp/lakri-$uid"
+student /usr/bin/python3 - "$uid" <<'PY' &
+import hashlib, socket, sys
+uid = sys.argv[1]
 s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-s.bind("\0lakri-0-" + hashlib.sha1(b"/tmp/lakri-0/lakri.lock").hexdigest()[:16])
+s.bind("\0lakri-%s-" % uid + hashlib.sha1(b"/tmp/lakri-%s/lakri.lock" % uid.encode()).hexdigest()[:16])
 s.listen(8)
 s.settimeout(30)
 try:
@@ -45,7 +50,7 @@ sleep 0.5
 "${teacher[@]}" "$work/program/lakri" 2>"$work/teacher.log" &
 first=$!
 sleep 3
-say "the teacher's Lakri starts although the student squatted /tmp/lakri-0 and the old name" "kill -0 $first"
+say "the teacher's Lakri starts although the student squatted /tmp/lakri-$uid and the old name" "kill -0 $first"
 run="$home/.cache/lakri-run"
 say "its lock and channel are in $run, mode 700" "[ \"\$(stat -c %a $run)\" = 700 ]"
 
@@ -105,7 +110,7 @@ while time.time() < float(sys.argv[2]) + 2:
     except OSError:
         s.close()
 PY
-printf '{"Config": {"SoundSink": "filesink location=%s/bells.raw sync=true"}}\n' "$work" \
+printf '{"Config": {"SoundSink": "filesink location=%s/out/bells.raw sync=true"}}\n' "$work" \
     >"$home/.config/Lakri/settings.json"
 kill "$first"
 wait "$first" 2>/dev/null
@@ -113,9 +118,9 @@ wait "$first" 2>/dev/null
 first=$!
 sleep 1
 while [ "$(date +%s)" -lt "$at" ]; do sleep 0.02; done
-before=$(stat -c %s "$work/bells.raw" 2>/dev/null || echo 0)
+before=$(stat -c %s "$work/out/bells.raw" 2>/dev/null || echo 0)
 sleep 1
-after=$(stat -c %s "$work/bells.raw" 2>/dev/null || echo 0)
+after=$(stat -c %s "$work/out/bells.raw" 2>/dev/null || echo 0)
 say "a bell due while the student floods the channel rings within its second ($before -> $after bytes)" \
     "[ $after -gt $before ]"
-say "the power-off stand-in was never called" "[ ! -e '$work/poweroff.log' ]"
+say "the power-off stand-in was never called" "[ ! -e '$work/out/poweroff.log' ]"
