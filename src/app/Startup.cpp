@@ -26,10 +26,8 @@ QString Startup::databaseMissingText(const QString& path)
 
 bool Startup::run()
 {
-    if (!m_instance.becomePrimary()) {
-        activatePreviousInstance();
+    if (!m_instance.becomePrimary() && !activatePreviousInstance())
         return false;
-    }
 
     const QString path = m_services.folder.databasePath();
     if (!QFileInfo::exists(path)) { // a folder of that name counts as present; opening it fails below
@@ -65,16 +63,21 @@ QString Startup::unansweredText()
                           "komputer, lalu jalankan Lakri lagi.");
 }
 
-void Startup::activatePreviousInstance()
+bool Startup::activatePreviousInstance()
 {
     if (m_instance.activatePrimary())
-        return;
+        return false;
+    // The holder may have gone while we asked (it was ending, or was only a
+    // "lakri --check" looking at the lock): then this start is the one.
+    if (m_instance.becomePrimary())
+        return true;
     // The running copy holds the lock but does not answer (stopped, hung): a
     // second copy beside it would ring every bell twice, so this one ends too.
     // Boxes of an instance that is about to end say so in their title.
     qCWarning(lcPlatform) << "another Lakri holds the single-instance lock but does not answer; ending";
     m_services.boxes.setProgramTitle(QStringLiteral("Aplikasi ini akan ditutup!"));
     m_services.boxes.show({BoxIcon::Stop, BoxButtons::Ok, {}, unansweredText()});
+    return false;
 }
 
 void Startup::exitRoutine(bool force)

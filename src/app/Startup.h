@@ -31,7 +31,9 @@ public:
     static QString unansweredText();
 
 private:
-    void activatePreviousInstance();
+    // Brings the running copy forward; true when there was none after all and
+    // this start goes on as the one copy.
+    bool activatePreviousInstance();
     void exitRoutine(bool force);
 
     Services& m_services;

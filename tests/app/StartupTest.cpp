@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -104,6 +106,35 @@ TEST_F(StartupTest, StoppedRunningCopyMakesTheLaterStartSayItAndEnd)
     EXPECT_EQ(program->boxes.shown().first().title, "Aplikasi ini akan ditutup!");
     EXPECT_FALSE(program->connection.isOpen());
     holder.signal(SIGCONT);
+}
+
+TEST_F(StartupTest, AHolderThatGoesWhileAskedLeavesThisStartTheOneCopy)
+{
+    // The running copy was closing, or the lock was only looked at by "lakri --check".
+    instance.primary = false;
+    instance.primaryEndsWhenAsked = true;
+    Startup startup(program->services, instance);
+    EXPECT_TRUE(startup.run());
+    EXPECT_TRUE(program->boxes.shown().isEmpty());
+    EXPECT_TRUE(program->connection.isOpen());
+
+    // The same with the real lock: held by a process that never answers and ends a moment later.
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    LockHolder holder(dir.path(), "1", false);
+    ASSERT_TRUE(holder.isHolding());
+    LocalSingleInstance real(dir.path());
+    real.setAnswerWaitMs(2000);
+    ASSERT_FALSE(real.becomePrimary());
+    std::thread ending([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder.kill();
+    });
+    TestProgram second;
+    Startup secondStart(second.services, real);
+    EXPECT_TRUE(secondStart.run());
+    ending.join();
+    EXPECT_TRUE(second.boxes.shown().isEmpty());
 }
 
 TEST_F(StartupTest, OpensTheScheduleAndShowsTheClockAtItsDesignPlace)

@@ -62,12 +62,16 @@ class FakeSingleInstance final : public SingleInstance
 public:
     bool primary = true;
     bool primaryAnswers = true;
+    // The running copy ends while it is being asked (it was closing).
+    bool primaryEndsWhenAsked = false;
     int activationsSent = 0;
     bool becomePrimary() override { return primary; }
     bool activatePrimary() override
     {
         ++activationsSent;
-        return primaryAnswers;
+        if (primaryEndsWhenAsked)
+            primary = true;
+        return primaryAnswers && !primaryEndsWhenAsked;
     }
     void requestActivation() { emit activationRequested(); }
 };
