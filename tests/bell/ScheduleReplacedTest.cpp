@@ -2,6 +2,7 @@
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
 #include "support/EngineTestProgram.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -14,21 +15,6 @@ namespace {
 QDateTime monday(int hour, int minute, int second)
 {
     return QDateTime(QDate(2026, 12, 14), QTime(hour, minute, second));
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-// Writes over the file in place, as cp does: same file, new content.
-void writeInPlace(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(content), content.size());
 }
 
 // Another program replaces or rewrites the schedule file while the bell
@@ -83,10 +69,10 @@ TEST_F(ScheduleReplacedTest, AFileCopiedInPlaceWithTheSameChangeCounterIsRungFro
     program.connection.statements().entryInsert({QStringLiteral("SENIN"), QStringLiteral("06:00:03"),
                                                  QStringLiteral("/bel/lama.wav"), QStringLiteral("BEL"), 1});
     tickAt(1);
-    const QByteArray replacement = contentOf(other);
-    ASSERT_EQ(replacement.mid(24, 4), contentOf(program.databasePath()).mid(24, 4)) << "change counters differ";
-    ASSERT_EQ(replacement.size(), contentOf(program.databasePath()).size());
-    writeInPlace(program.databasePath(), replacement);
+    const QByteArray replacement = bytesOf(other);
+    ASSERT_EQ(replacement.mid(24, 4), bytesOf(program.databasePath()).mid(24, 4)) << "change counters differ";
+    ASSERT_EQ(replacement.size(), bytesOf(program.databasePath()).size());
+    ASSERT_TRUE(writeFile(program.databasePath(), replacement));
     tickAt(2);
     tickAt(3);
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/baru.wav"}));
@@ -97,13 +83,13 @@ TEST_F(ScheduleReplacedTest, ATruncatedOrMissingFileIsReportedOnceAndBellsComeBa
     program.connection.statements().entryInsert({QStringLiteral("SENIN"), QStringLiteral("06:00:08"),
                                                  QStringLiteral("/bel/kembali.wav"), QStringLiteral("BEL"), 1});
     QSignalSpy failures(&heartbeat, &BellHeartbeat::databaseFailed);
-    const QByteArray saved = contentOf(program.databasePath());
+    const QByteArray saved = bytesOf(program.databasePath());
 
-    writeInPlace(program.databasePath(), {});
+    ASSERT_TRUE(writeFile(program.databasePath(), {}));
     tickAt(1);
     tickAt(2);
     EXPECT_EQ(failures.size(), 1);
-    writeInPlace(program.databasePath(), saved);
+    ASSERT_TRUE(writeFile(program.databasePath(), saved));
     tickAt(3);
     EXPECT_TRUE(program.sound.plays.isEmpty());
 
@@ -112,7 +98,7 @@ TEST_F(ScheduleReplacedTest, ATruncatedOrMissingFileIsReportedOnceAndBellsComeBa
     tickAt(5);
     EXPECT_EQ(failures.size(), 2) << "a new outage after a working second is said again, once";
     EXPECT_FALSE(QFile::exists(program.databasePath())) << "a missing schedule is never created empty";
-    writeInPlace(program.databasePath(), saved);
+    ASSERT_TRUE(writeFile(program.databasePath(), saved));
     tickAt(6);
     tickAt(7);
     tickAt(8);

@@ -1,6 +1,7 @@
 #include "platform/GstSoundDevice.h"
 #include "support/Eventually.h"
 #include "support/SoundFixtures.h"
+#include "support/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,12 +14,6 @@ namespace {
 
 // Audio is consumed in real time without a sound card.
 constexpr const char* kNullSink = "fakesink sync=true";
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 class GstSoundDeviceTest : public ::testing::Test
 {

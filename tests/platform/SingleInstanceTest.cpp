@@ -5,6 +5,7 @@
 #include "platform/LocalSingleInstance.h"
 #include "support/Eventually.h"
 #include "support/LockHolder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,13 +38,6 @@ using namespace std::chrono_literals;
 
 constexpr uid_t kNobody = 65534;
 constexpr int kCannotBecomeNobody = 77;
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 sockaddr_un addressOf(const QString& path)
 {
@@ -165,7 +159,7 @@ TEST_F(SingleInstanceTest, WhatTheLockFileSaysDecidesNothing)
         SCOPED_TRACE(content.toStdString());
         {
             // Nobody holds it: the start goes on, and the file now names this process.
-            writeFile(lockPath, content);
+            ASSERT_TRUE(writeFile(lockPath, content));
             EXPECT_EQ(LocalSingleInstance::runningPrimaryPid(folder), 0);
             LocalSingleInstance first(folder);
             ASSERT_TRUE(first.becomePrimary());

@@ -6,6 +6,7 @@
 #include "store/TimeText.h"
 #include "support/Eventually.h"
 #include "support/ProgramRun.h"
+#include "support/TestFiles.h"
 #include "support/Xvfb.h"
 
 #include <QDateTime>
@@ -187,12 +188,7 @@ TEST(BellProgramTest, AScheduleCopiedOverTheRunningOneRingsItsOwnBell)
                                                    QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("UJI"),
                                                    bell.date().dayOfWeek()});
     }
-    QFile source(backup);
-    QFile target(run.databasePath());
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as cp does
-    ASSERT_GT(target.write(source.readAll()), 0);
-    target.close();
+    ASSERT_TRUE(writeFile(run.databasePath(), bytesOf(backup))); // in place, as cp does
 
     const qint64 delay = audioAfter(program, audio, bell);
     EXPECT_GE(delay, 0) << "the copied schedule's bell was silent";

@@ -5,6 +5,7 @@
 #include "settings/ScheduleRestore.h"
 #include "store/Database.h"
 #include "store/ScheduleFile.h"
+#include "support/TestFiles.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
@@ -33,19 +34,6 @@ QStringList rowsOf(const QString& path)
         out << row.join(u'|');
     }
     return out;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 void runSql(const QString& path, const char* sql)
@@ -162,7 +150,7 @@ TEST_F(BackupRestoreTest, BackupAsksBeforeReplacingAnExistingFile)
 {
     const QString target = backupDir() + QStringLiteral("/lama.db3");
     QDir().mkpath(backupDir());
-    writeFile(target, "jadwal lama");
+    ASSERT_TRUE(writeFile(target, "jadwal lama"));
     program.boxes.answers = {BoxAnswer::No};
     clickBackup(target);
     EXPECT_EQ(bytesOf(target), "jadwal lama");
@@ -204,7 +192,7 @@ TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNoIntactScheduleAndKeepsTheSchedul
 {
     QDir().mkpath(backupDir());
     const QString text = backupDir() + QStringLiteral("/catatan.db3");
-    writeFile(text, "SENIN 07:00 upacara\n");
+    ASSERT_TRUE(writeFile(text, "SENIN 07:00 upacara\n"));
     const QString foreign = backupDir() + QStringLiteral("/lain.db3");
     runSql(foreign, "CREATE TABLE Siswa (Nama TEXT); INSERT INTO Siswa VALUES ('Budi');");
     const QString shuffled = backupDir() + QStringLiteral("/kolom.db3");

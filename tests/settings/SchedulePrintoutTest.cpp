@@ -2,6 +2,7 @@
 #include "settings/BackupFrame.h"
 #include "store/DayNames.h"
 #include "support/EnvironmentGuard.h"
+#include "support/TestFiles.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
@@ -16,12 +17,6 @@
 #endif
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class SchedulePrintoutTest : public ::testing::Test
 {
