@@ -9,6 +9,8 @@
 
 int LeftoverSweep::sweep(const QString& folder, const QDateTime& now)
 {
+    if (folder.isEmpty())
+        return 0; // QDir would list the working folder
     const QDateTime staleBefore = now.addSecs(-std::chrono::seconds(kStaleAfter).count());
     int removed = 0;
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);

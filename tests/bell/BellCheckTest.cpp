@@ -283,6 +283,10 @@ TEST_F(BellCheckTest, AScheduleThatMayNotBeReadNamesTheGroupLakri)
             ::close(out[0]);
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(2);
+            struct stat seen;
+            if (::stat(file.constData(), &seen) != 0)
+                ::_exit(4); // a folder above the test's is closed to other accounts
+
             const QByteArray report = check().text().toUtf8();
             const bool written = ::write(out[1], report.constData(), size_t(report.size())) == report.size();
             ::_exit(written ? 0 : 3);
@@ -295,7 +299,10 @@ TEST_F(BellCheckTest, AScheduleThatMayNotBeReadNamesTheGroupLakri)
         ::close(out[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == 4)
+            GTEST_SKIP() << "the temporary folder cannot be reached by another account";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
         text = QString::fromUtf8(report);
     }
     const QString expected = QStringLiteral("%1 - ").arg(SQLITE_CANTOPEN) + ErrorText::forSqliteError(SQLITE_CANTOPEN);
