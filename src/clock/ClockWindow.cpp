@@ -3,6 +3,7 @@
 #include "ClockPicture.h"
 #include "menu/MenuForm.h"
 #include "platform/Clock.h"
+#include "platform/ErrorText.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
 #include "platform/WindowHints.h"
@@ -62,8 +63,9 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     fitLabel(m_day);
     connect(&m_heartbeat, &BellHeartbeat::secondShown, this, &ClockWindow::showSecond);
     connect(&m_heartbeat, &BellHeartbeat::dayLookedUp, this, &ClockWindow::showDay);
-    connect(&m_heartbeat, &BellHeartbeat::databaseFailed, this, [this](int number, const QString& description) {
-        reportLater(MessageBoxes::errorText(number, description));
+    // The heartbeat's failures are SQLite's; their English text is in the bell log already.
+    connect(&m_heartbeat, &BellHeartbeat::databaseFailed, this, [this](int number, const QString&) {
+        reportLater(MessageBoxes::errorText(number, ErrorText::forSqliteError(number)));
     });
     connect(&m_heartbeat, &BellHeartbeat::powerOffFailed, this, &ClockWindow::reportLater);
     m_heartbeat.start();

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "MaskedInputBox.h"
+#include "store/DatabaseError.h"
 #include "WindowKeeper.h"
 
 #include <QApplication>
@@ -15,6 +16,16 @@ QString MessageBoxes::errorText(int number, const QString& description)
 void MessageBoxes::errorBox(int number, const QString& description)
 {
     show({BoxIcon::Exclamation, BoxButtons::Ok, {}, errorText(number, description)});
+}
+
+QString MessageBoxes::errorText(const DatabaseError& error)
+{
+    return errorText(error.number(), error.meaning());
+}
+
+void MessageBoxes::errorBox(const DatabaseError& error)
+{
+    errorBox(error.number(), error.meaning());
 }
 
 bool MessageBoxes::confirm(const QString& question)

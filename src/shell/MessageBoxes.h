@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class DatabaseError;
+
 enum class BoxIcon
 {
     None,
@@ -85,8 +87,13 @@ public:
     QString programTitle() const { return m_programTitle; }
 
     // The error box: number " - " description, exclamation icon, one OK button.
+    // The description is shown as given: it must already be Indonesian.
     void errorBox(int number, const QString& description);
     static QString errorText(int number, const QString& description);
+    // The same for a failure: its number and what it means in Indonesian. The
+    // original English text is for the log, never for the box.
+    void errorBox(const DatabaseError& error);
+    static QString errorText(const DatabaseError& error);
     // Yes/No question titled "Confirm"; true on Yes.
     bool confirm(const QString& question);
     // A problem with what the user typed.

@@ -334,7 +334,7 @@ TEST_F(EntryEditorTest, SoundChoicesComeFromTheSoundFolderOnceAndAreStoredRelati
 
 TEST_F(EntryEditorTest, AFailingSaveKeepsTheDaysNotYetStored)
 {
-    refuse("INSERT");
+    refuseWrites();
     button("Command5")->click();
     check({0, 1});
     type("txtHour", "09");

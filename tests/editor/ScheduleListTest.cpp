@@ -2,12 +2,16 @@
 
 #include "editor/EntryEditor.h"
 #include "settings/SettingsWindow.h"
+#include "shell/MessageBoxes.h"
 #include "shell/Services.h"
+#include "store/DatabaseError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -160,7 +164,7 @@ TEST_F(ScheduleTabTest, AFailingDeleteIsReportedAndTheListShowsWhatIsStored)
 {
     chooseDay("SENIN");
     clickRow(0);
-    refuse("DELETE");
+    refuseWrites();
     for (const char* command : {"Command7", "Command1"}) {
         clickRow(0);
         const qsizetype before = program.boxes.shown().size();
@@ -169,7 +173,7 @@ TEST_F(ScheduleTabTest, AFailingDeleteIsReportedAndTheListShowsWhatIsStored)
         ASSERT_EQ(program.boxes.shown().size(), before + 2) << command;
         const BoxRequest error = program.boxes.shown().last();
         EXPECT_EQ(error.icon, BoxIcon::Exclamation);
-        EXPECT_TRUE(error.text.contains(" - ditolak")) << error.text.toStdString();
+        EXPECT_EQ(error.text, MessageBoxes::errorText(DatabaseError(SQLITE_BUSY, {})));
         EXPECT_EQ(rows(), 12);
         EXPECT_EQ(countLine(), "Jumlah : 12 Record");
     }
