@@ -182,4 +182,19 @@ TEST_F(DesktopProgramTest, BoxesOpenAboveTheClockKeptOnTop)
     EXPECT_TRUE(second.waitForFinished(5000));
 }
 
+// Saved on a larger screen or a monitor since removed: the clock still shows, whole, on this screen.
+TEST_F(DesktopProgramTest, AClockSavedOffTheScreenShowsWholeOnIt)
+{
+    run.writeSettings({{QStringLiteral("SoundSink"), QStringLiteral("fakesink sync=true")},
+                       {QStringLiteral("X"), QStringLiteral("60000")},
+                       {QStringLiteral("Y"), QStringLiteral("45000")}});
+    const QString clock = startClock();
+    ASSERT_FALSE(clock.isEmpty());
+    const QRect screen(QPoint(0, 0), xvfb.screenshot().size());
+    const QRect shown = xvfb.geometry(clock);
+    EXPECT_TRUE(screen.contains(shown)) << shown.x() << ',' << shown.y() << ' ' << shown.width() << 'x'
+                                        << shown.height();
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("60000"))) << "the saved place stays the user's";
+}
+
 } // namespace
