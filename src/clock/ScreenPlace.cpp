@@ -1,6 +1,7 @@
 #include "ScreenPlace.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 
@@ -32,14 +33,19 @@ namespace ScreenPlace {
 
 QPoint within(const QRect& frame, const QList<QRect>& areas)
 {
+    // Fully visible, on one screen or across screens side by side: where it is.
+    QRegion visible;
+    for (const QRect& area : areas)
+        visible += area;
+    if (!visible.isEmpty() && QRegion(frame).subtracted(visible).isEmpty())
+        return frame.topLeft();
+
     const QRect* nearest = nullptr;
     qint64 mostOverlap = 0;
     qint64 closest = std::numeric_limits<qint64>::max();
     for (const QRect& area : areas) {
         if (area.isEmpty())
             continue;
-        if (area.contains(frame))
-            return frame.topLeft();
         const qint64 common = overlap(frame, area);
         const qint64 distance = distanceSquared(frame.center(), area);
         if (common > mostOverlap || (mostOverlap == 0 && common == 0 && distance < closest)) {

@@ -9,10 +9,10 @@ class QScreen;
 
 // Where a window can be reached: wholly inside the free area of one screen.
 namespace ScreenPlace {
-// The top-left corner for a window of the frame's size. Its own when one area holds the
-// whole frame; otherwise moved the shortest way into the nearest area (the one it overlaps
-// most, else the one closest to its centre). A frame larger than that area keeps its
-// top-left corner in it. No areas: where it is.
+// The top-left corner for a window of the frame's size. Its own when the areas together hold
+// the whole frame (one screen, or screens side by side); otherwise moved the shortest way into
+// the nearest area (the one it overlaps most, else the one closest to its centre). A frame
+// larger than that area keeps its top-left corner in it. No areas: where it is.
 QPoint within(const QRect& frame, const QList<QRect>& areas);
 // The free area of every screen now connected (without panels).
 QList<QRect> screenAreas();
