@@ -63,6 +63,7 @@ struct BoxRequest
     BoxButtons buttons = BoxButtons::Ok;
     QString title; // empty: the program title
     QString text;
+    BoxAnswer defaultAnswer = BoxAnswer::Yes; // the button Enter presses in a Yes/No question
 };
 
 // Every message box of the program goes through here, so a test can answer
@@ -94,8 +95,9 @@ public:
     // original English text is for the log, never for the box.
     void errorBox(const DatabaseError& error);
     static QString errorText(const DatabaseError& error);
-    // Yes/No question titled "Confirm"; true on Yes.
-    bool confirm(const QString& question);
+    // Yes/No question titled "Confirm"; true on Yes. Where saying Yes by mistake would lose
+    // something, No is the default.
+    bool confirm(const QString& question, BoxAnswer defaultAnswer = BoxAnswer::Yes);
     // A problem with what the user typed.
     void information(const QString& text, const QString& title = QStringLiteral("Informasi"));
 
@@ -108,6 +110,10 @@ protected:
     // window, else the clock. Never none: a box of its own would have a taskbar
     // entry and no tie to the program's windows.
     QWidget* boxParent() const;
+    // A new box stays on top while the clock does, so that the clock never covers its text;
+    // and always in a program without a clock of its own (a second start), whose box may open
+    // under the running copy's clock. Before the box is shown.
+    void keepAboveClock(QWidget* box) const;
 
 private:
     QString m_programTitle = QStringLiteral("Lakri");
