@@ -2,6 +2,7 @@
 
 #include "BellTrigger.h"
 #include "DayMatch.h"
+#include "platform/ErrorText.h"
 #include "platform/FileNameBytes.h"
 #include "platform/LocaleInfo.h"
 #include "platform/SoundFileProbe.h"
@@ -13,6 +14,7 @@
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
@@ -312,10 +314,43 @@ void BellCheck::checkSystem(CheckReport& report)
             {Kind::Problem, QStringLiteral("Lakri tidak sedang berjalan untuk pengguna ini: tidak ada "
                                            "bel yang berbunyi sampai Lakri dijalankan.")});
 
-    if (m_in.facts.startsWithDesktop())
+    checkAutostart(report);
+}
+
+void BellCheck::checkAutostart(CheckReport& report)
+{
+    using Verdict = StartupEntry::Inspection::Verdict;
+    const StartupEntry::Inspection entry = m_in.facts.startsWithDesktop();
+    const QString fix = QStringLiteral(" Lakri tidak berjalan otomatis saat desktop dimulai. Perbaiki di Pengaturan: "
+                                       "matikan lalu nyalakan lagi \"Jalankan Lakri saat windows dimulai\".");
+    switch (entry.verdict) {
+    case Verdict::StartsProgram:
         report.findings.append({Kind::Ok, QStringLiteral("Lakri berjalan otomatis saat desktop dimulai.")});
-    else
+        return;
+    case Verdict::Missing:
         report.findings.append(
             {Kind::Note, QStringLiteral("Lakri tidak berjalan otomatis saat desktop dimulai: setelah "
                                         "komputer dinyalakan, Lakri harus dijalankan sendiri.")});
+        return;
+    case Verdict::Empty:
+        report.findings.append(
+            {Kind::Problem, QStringLiteral("Berkas autostart \"%1\" kosong.").arg(entry.file) + fix});
+        return;
+    case Verdict::Unreadable:
+        report.findings.append({Kind::Problem, QStringLiteral("Berkas autostart \"%1\" tidak dapat dibaca (%2 - %3).")
+                                                       .arg(entry.file)
+                                                       .arg(entry.error)
+                                                       .arg(ErrorText::forSystemError(entry.error)) +
+                                                   fix});
+        return;
+    case Verdict::OtherProgram:
+        report.findings.append(
+            {Kind::Problem,
+             (entry.startedProgram.isEmpty()
+                  ? QStringLiteral("Berkas autostart \"%1\" tidak menyebut program yang dijalankan.").arg(entry.file)
+                  : QStringLiteral("Berkas autostart \"%1\" menjalankan \"%2\", bukan Lakri yang terpasang di \"%3\".")
+                        .arg(entry.file, entry.startedProgram, QCoreApplication::applicationFilePath())) +
+                 fix});
+        return;
+    }
 }

@@ -62,6 +62,7 @@ private:
     void checkPowerOff(CheckReport& report);
     void checkLocale(CheckReport& report);
     void checkSystem(CheckReport& report);
+    void checkAutostart(CheckReport& report);
 
     Inputs m_in;
 };

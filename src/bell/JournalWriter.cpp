@@ -1,15 +1,9 @@
 #include "JournalWriter.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 JournalWriter::JournalWriter(QString filePath, qint64 capBytes, int kept)
     : m_filePath(std::move(filePath)), m_capBytes(capBytes), m_kept(std::max(1, kept))
@@ -88,36 +82,29 @@ void JournalWriter::write(const QByteArray& batch)
     const QFileInfo info(m_filePath);
     if (info.exists() && info.size() > 0 && info.size() + batch.size() > m_capBytes)
         rotate();
-    QDir().mkpath(info.absolutePath());
-    const QByteArray name = QFile::encodeName(m_filePath);
-    // O_APPEND: a line is never interleaved with another writer's.
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    bool written = fd >= 0;
-    int error = written ? 0 : errno;
-    qint64 done = 0;
-    while (written && done < batch.size()) {
-        const ssize_t n = ::write(fd, batch.constData() + done, size_t(batch.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = errno;
-            written = false;
-            break;
-        }
-        done += n;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    if (!written && !m_failing)
-        qCWarning(lcBell) << "bell journal" << m_filePath << "cannot be written:" << std::strerror(error);
-    m_failing = !written;
+    WriteResult result = AtomicFile::makeFolder(info.absolutePath());
+    // A batch goes in whole or not at all: a full disk leaves no half line.
+    if (result)
+        result = AtomicFile::append(m_filePath, batch);
+    if (!result && !m_failing)
+        qCWarning(lcBell).noquote() << "bell journal:" << result.failure;
+    m_failing = !result;
+    m_lastError.store(result.error);
 }
 
 void JournalWriter::rotate()
 {
     const QStringList rotated = rotatedPaths();
-    QFile::remove(rotated.last());
-    for (int n = int(rotated.size()) - 1; n > 0; --n)
-        QFile::rename(rotated.at(n - 1), rotated.at(n));
-    QFile::rename(m_filePath, rotated.first());
+    WriteResult result = AtomicFile::remove(rotated.last());
+    for (int n = int(rotated.size()) - 1; result && n > 0; --n) {
+        if (QFileInfo::exists(rotated.at(n - 1)))
+            result = AtomicFile::rename(rotated.at(n - 1), rotated.at(n));
+    }
+    // The journal is renamed whole; the batch then begins a fresh one. A rotation
+    // that failed part way leaves every file whole, and the batch goes to the
+    // journal as it is rather than being lost.
+    if (result)
+        result = AtomicFile::rename(m_filePath, rotated.first());
+    if (!result)
+        qCWarning(lcBell).noquote() << "bell journal not rotated:" << result.failure;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/WriteResult.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,8 +14,9 @@
 // Appends lines to a text file on a thread of its own, so a slow, full or
 // read-only disk never holds up the caller: append() only queues the line.
 // The file is capped: when a batch would take it past the cap it is renamed
-// to ".1" (older ones move up to ".kept") and a fresh file is begun. Lines
-// that cannot be written are dropped with one warning per run of failures.
+// to ".1" (older ones move up to ".kept") and a fresh file is begun. Each
+// batch goes in whole or not at all (AtomicFile::append); lines that cannot
+// be written are dropped with one warning per run of failures.
 class JournalWriter
 {
 public:
@@ -35,6 +39,8 @@ public:
     QString filePath() const { return m_filePath; }
     // The rotated files, newest first: path.1, path.2, ...
     QStringList rotatedPaths() const;
+    // The errno of the last batch that could not be written; 0 once one is written again.
+    int lastError() const { return m_lastError.load(); }
 
 private:
     void run();
@@ -53,5 +59,6 @@ private:
     bool m_quit = false;
     bool m_failing = false; // writer thread only
     size_t m_dropped = 0;
+    std::atomic<int> m_lastError = 0;
     std::thread m_thread;
 };

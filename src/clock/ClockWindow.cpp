@@ -187,12 +187,16 @@ bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
         // The grabbed point moves with the window, so it stays under the pointer.
         m_dragWindow += mouse->position() * m_twipsPerPixel - m_dragGrab;
         move(twips.toPixels(m_dragWindow.x(), m_dragWindow.y()));
-        m_services.settings.write(SettingsKeys::X, QString::number(m_dragWindow.x()));
-        m_services.settings.write(SettingsKeys::Y, QString::number(m_dragWindow.y()));
         return true;
     }
     case QEvent::MouseButtonRelease:
-        m_dragging = false;
+        // Stored once, where the clock was let go: every write is synced to the disk.
+        if (std::exchange(m_dragging, false)) {
+            const WriteResult x = m_services.settings.write(SettingsKeys::X, QString::number(m_dragWindow.x()));
+            const WriteResult y = x ? m_services.settings.write(SettingsKeys::Y, QString::number(m_dragWindow.y())) : x;
+            if (!y)
+                qCWarning(lcUi).noquote() << "the clock's place was not stored:" << y.failure;
+        }
         return true;
     default:
         return QWidget::eventFilter(watched, event);

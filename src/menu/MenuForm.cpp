@@ -3,6 +3,7 @@
 #include "bell/BellEvents.h"
 #include "ClockFace.h"
 #include "platform/LocaleInfo.h"
+#include "platform/Logging.h"
 #include "platform/SoundDevice.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramEnd.h"
@@ -140,16 +141,23 @@ void MenuForm::manualBell(const QString& soundFile)
         m_services.events->manualBellPlayed(m_soundPath);
 }
 
+void MenuForm::remember(const QString& key, const QString& value)
+{
+    // What the menu changed acts at once; only the next start would not see it.
+    if (const WriteResult result = m_services.settings.write(key, value); !result)
+        qCWarning(lcUi).noquote() << key << "not stored:" << result.failure;
+}
+
 void MenuForm::chooseSkin(const QString& skinName)
 {
-    m_services.settings.write(SettingsKeys::Skins, skinName);
+    remember(SettingsKeys::Skins, skinName);
     markSkin(skinName);
     m_clock.showSkin(skinName); // the outline stays as cut at start-up
 }
 
 void MenuForm::minimiseToTray()
 {
-    m_services.settings.write(SettingsKeys::Minim, QStringLiteral("Y"));
+    remember(SettingsKeys::Minim, QStringLiteral("Y"));
     action(QStringLiteral("MnuMini"))->setChecked(true);
     m_trayIcon->AddTrayIcon(kTip);
     m_trayIcon->ShowTrayBalloon(TrayIcon::balloonText(), kBalloonTitle);
@@ -160,7 +168,7 @@ void MenuForm::restoreFromTray()
 {
     m_trayIcon->ClearTrayBalloon();
     m_trayIcon->RemoveTrayIcon();
-    m_services.settings.write(SettingsKeys::Minim, QStringLiteral("N"));
+    remember(SettingsKeys::Minim, QStringLiteral("N"));
     m_clock.showFace();
     action(QStringLiteral("MnuMini"))->setChecked(false);
 }

@@ -52,6 +52,8 @@ public:
     bool isMinimised() const;
 
 private:
+    // Stores a setting the menu changed; a failure is only warned of in lcUi.
+    void remember(const QString& key, const QString& value);
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, std::function<void()> command = {});
 
     Services& m_services;

@@ -31,14 +31,14 @@ QJsonObject CachedJsonFile::read() const
     return current().object;
 }
 
-bool CachedJsonFile::update(const std::function<bool(QJsonObject&)>& change)
+WriteResult CachedJsonFile::update(const std::function<bool(QJsonObject&)>& change)
 {
     const QMutexLocker lock(&m_mutex);
     const JsonFile::Snapshot& now = current();
     QJsonObject object = now.object;
     if (!change(object))
-        return false;
-    const bool written = JsonFile::save(m_path, object, now.content, m_access);
+        return WriteResult::ok();
+    WriteResult written = JsonFile::save(m_path, object, now.content, m_access);
     m_settled = false; // the next read looks at the new file
     return written;
 }

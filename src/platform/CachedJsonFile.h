@@ -25,9 +25,9 @@ public:
     // The file's object; empty when the file is missing or unreadable.
     QJsonObject read() const;
     // Applies change to the current object and writes the result, unless
-    // change returns false. Both happen under one lock, so two writers of this
-    // object never lose each other's change. False when nothing was written.
-    bool update(const std::function<bool(QJsonObject&)>& change);
+    // change returns false (nothing to store: reported as stored). Both happen
+    // under one lock, so two writers of this object never lose each other's change.
+    WriteResult update(const std::function<bool(QJsonObject&)>& change);
 
     // How many times the file's text went through the JSON parser.
     int parseCount() const;

@@ -1,14 +1,13 @@
 #include "JsonFile.h"
 
+#include "AtomicFile.h"
 #include "FileDescriptor.h"
 #include "Logging.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -108,31 +107,31 @@ Snapshot load(const QString& path)
 namespace {
 // Moves an unreadable file aside under a name of its own, so what the user
 // had can be recovered; a rename, so even a file past the size limit costs
-// nothing. False when that failed.
-bool keepAside(const QString& path)
+// nothing.
+WriteResult keepAside(const QString& path)
 {
     const QString base =
         path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QByteArray from = QFile::encodeName(path);
+    int error = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString kept = attempt == 0 ? base : base + QLatin1Char('-') + QString::number(attempt);
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(kept).constData(), RENAME_NOREPLACE) ==
             0) {
             qCWarning(lcSettings) << "unreadable file" << path << "kept as" << kept << "before it is written anew";
-            return true;
+            return WriteResult::ok();
         }
-        if (errno == ENOENT)
-            return true; // gone meanwhile: nothing left to keep
-        if (errno != EEXIST)
+        error = errno;
+        if (error == ENOENT)
+            return WriteResult::ok(); // gone meanwhile: nothing left to keep
+        if (error != EEXIST)
             break;
     }
-    qCWarning(lcSettings) << "unreadable file" << path << "could not be kept aside:" << errorText(errno)
-                          << "; left unchanged";
-    return false;
+    return WriteResult::failed(error,
+                               QStringLiteral("unreadable file %1 could not be kept aside; left unchanged").arg(path));
 }
 
 constexpr mode_t kPrivateFolder = S_IRWXU;
-constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Takes the rights of group and others away from what is at path, when it is
 // of the given type and belongs to this user.
@@ -151,18 +150,13 @@ void restrictToOwner(const QString& path, mode_t type)
 }
 
 // The file's folder, made when missing; 0700 for owner-only files.
-bool makeFolder(const QString& path, Access access)
+WriteResult makeFolder(const QString& path, Access access)
 {
-    const QFileInfo file(path);
-    const QString folder = file.absolutePath();
-    if (access == Access::Everyone)
-        return QDir().mkpath(folder);
-    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
-        return false;
-    if (::mkdir(QFile::encodeName(folder).constData(), kPrivateFolder) != 0 && errno != EEXIST)
-        return false;
-    restrictToOwner(folder, S_IFDIR);
-    return QFileInfo(folder).isDir();
+    const QString folder = QFileInfo(path).absolutePath();
+    const WriteResult made = AtomicFile::makeFolder(folder, access == Access::OwnerOnly ? kPrivateFolder : 0777);
+    if (made && access == Access::OwnerOnly)
+        restrictToOwner(folder, S_IFDIR);
+    return made;
 }
 } // namespace
 
@@ -172,34 +166,22 @@ void tighten(const QString& path)
     restrictToOwner(path, S_IFREG);
 }
 
-bool save(const QString& path, const QJsonObject& object, Content current, Access access)
+WriteResult save(const QString& path, const QJsonObject& object, Content current, Access access)
 {
-    if (!makeFolder(path, access)) {
-        qCWarning(lcSettings) << "cannot create the folder of" << path;
-        return false;
+    WriteResult result = makeFolder(path, access);
+    if (result && current == Content::Unreadable)
+        result = keepAside(path);
+    if (result) {
+        if (current == Content::NotRegular)
+            qCWarning(lcSettings) << path << "is not a regular file; a new file takes its place";
+        // An owner-only file is 0600 even over an older 0644 one.
+        result = AtomicFile::write(path, QJsonDocument(object).toJson(QJsonDocument::Indented),
+                                   access == Access::OwnerOnly ? AtomicFile::Permissions::OwnerOnly
+                                                               : AtomicFile::Permissions::ReadableByAll);
     }
-    if (current == Content::Unreadable && !keepAside(path))
-        return false;
-    if (current == Content::NotRegular)
-        qCWarning(lcSettings) << path << "is not a regular file; a new file takes its place";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcSettings) << "cannot write" << path << ":" << file.errorString();
-        return false;
-    }
-    // A replaced file passes its mode on to the new one; an owner-only file
-    // must not inherit 0644 from an older version.
-    if (access == Access::OwnerOnly && !file.setPermissions(kPrivateFile)) {
-        qCWarning(lcSettings) << "cannot restrict" << path << "to its owner:" << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        qCWarning(lcSettings) << "cannot write" << path << ":" << file.errorString();
-        return false;
-    }
-    return true;
+    if (!result)
+        qCWarning(lcSettings).noquote() << result.failure;
+    return result;
 }
 
 QJsonObject read(const QString& path)
@@ -207,7 +189,7 @@ QJsonObject read(const QString& path)
     return load(path).object;
 }
 
-bool write(const QString& path, const QJsonObject& object, Access access)
+WriteResult write(const QString& path, const QJsonObject& object, Access access)
 {
     return save(path, object, load(path).content, access);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileStamp.h"
+#include "WriteResult.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -50,15 +51,15 @@ struct Snapshot
 // that leaves it unreadable.
 Snapshot load(const QString& path);
 // Replaces the file with object; current is what the file holds now, so that
-// an unreadable one is kept aside first. False when nothing was written.
-bool save(const QString& path, const QJsonObject& object, Content current, Access access);
+// an unreadable one is kept aside first. A failure is also warned of in lcSettings.
+WriteResult save(const QString& path, const QJsonObject& object, Content current, Access access);
 // Takes the rights of group and others away from an owner-only file and its
 // folder (0755 and 0644 become 0700 and 0600), when they exist and belong to
 // this user: an older version made them open to all. Creates nothing.
 void tighten(const QString& path);
 
 QJsonObject read(const QString& path);
-bool write(const QString& path, const QJsonObject& object, Access access = Access::OwnerOnly);
+WriteResult write(const QString& path, const QJsonObject& object, Access access = Access::OwnerOnly);
 // The spelling under which object holds name, matched without regard to
 // case; name itself when it holds none.
 QString storedKey(const QJsonObject& object, const QString& name);

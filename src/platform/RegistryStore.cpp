@@ -80,10 +80,10 @@ QString JsonRegistryStore::ReadRegistryText(RegistryRoot root, const QString& ke
     return nul < 0 ? data : data.left(nul);
 }
 
-void JsonRegistryStore::WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                                          const QString& text)
+WriteResult JsonRegistryStore::WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                                                 const QString& text)
 {
-    file(root).update([&](QJsonObject& store) {
+    return file(root).update([&](QJsonObject& store) {
         store = withKey(store, keyNames(keyPath), 0, [&](QJsonObject& key) {
             QJsonObject values = key.value(kValues).toObject();
             values.remove(storedKey(values, valueName));
@@ -94,10 +94,10 @@ void JsonRegistryStore::WriteRegistryText(RegistryRoot root, const QString& keyP
     });
 }
 
-void JsonRegistryStore::DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName)
+WriteResult JsonRegistryStore::DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName)
 {
     const QStringList path = keyNames(keyPath);
-    file(root).update([&](QJsonObject& store) {
+    return file(root).update([&](QJsonObject& store) {
         const std::optional<QJsonObject> key = findKey(store, path);
         if (!key)
             return false; // a missing key: nothing to do, nothing created

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CachedJsonFile.h"
+#include "WriteResult.h"
 
 #include <QString>
 
@@ -12,8 +13,9 @@ enum class RegistryRoot
     LocalMachine
 };
 
-// Registry string values (mRegistry). Nothing is reported: a read that fails
-// for any reason gives the empty text, a write or delete that fails leaves no trace.
+// Registry string values (mRegistry). A read that fails for any reason gives
+// the empty text; a write or delete that fails leaves the store as it was and
+// says why.
 class RegistryStore
 {
 public:
@@ -22,10 +24,10 @@ public:
     // The value's text up to its first NUL; "" when missing or not a plain string.
     virtual QString ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const = 0;
     // Creates the keys along the path and stores a plain string, replacing any value of that name.
-    virtual void WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                                   const QString& text) = 0;
-    // Deletes the value; the key stays, even when left empty.
-    virtual void DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName) = 0;
+    virtual WriteResult WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                                          const QString& text) = 0;
+    // Deletes the value; the key stays, even when left empty. A missing value counts as deleted.
+    virtual WriteResult DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName) = 0;
 };
 
 // The Linux stand-in: one JSON file per root (the current user's under the
@@ -40,9 +42,9 @@ public:
     static JsonRegistryStore forThisUser();
 
     QString ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const override;
-    void WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                           const QString& text) override;
-    void DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName) override;
+    WriteResult WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                                  const QString& text) override;
+    WriteResult DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName) override;
 
     QString fileOf(RegistryRoot root) const { return file(root).path(); }
 

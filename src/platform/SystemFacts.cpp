@@ -2,7 +2,6 @@
 
 #include "GstSoundDevice.h"
 #include "LocalSingleInstance.h"
-#include "StartupEntry.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -57,9 +56,10 @@ qint64 LinuxSystemFacts::runningPid() const
     return LocalSingleInstance::runningPrimaryPid(m_runtimeDir);
 }
 
-bool LinuxSystemFacts::startsWithDesktop() const
+StartupEntry::Inspection LinuxSystemFacts::startsWithDesktop() const
 {
-    return m_autostart.exists();
+    // The entry has to start this very program, the one installed here.
+    return m_autostart.inspect(QCoreApplication::applicationFilePath());
 }
 
 bool LinuxSystemFacts::powerOffCommandFound(const QString& program) const

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "StartupEntry.h"
 
-class StartupEntry;
+#include <QString>
 
 // What `lakri --check` needs to know of the computer beyond the schedule.
 // Every answer is read without privileges and without changing anything.
@@ -25,7 +25,8 @@ public:
     virtual bool audioOutput(QString& which) = 0;
     // The process id of the Lakri running for this user; 0 when none runs.
     virtual qint64 runningPid() const = 0;
-    virtual bool startsWithDesktop() const = 0;
+    // What the desktop's autostart entry would start: this program, another, or nothing.
+    virtual StartupEntry::Inspection startsWithDesktop() const = 0;
     // The power-off command can be found.
     virtual bool powerOffCommandFound(const QString& program) const = 0;
 };
@@ -42,7 +43,7 @@ public:
     QString timeLocale() const override;
     bool audioOutput(QString& which) override;
     qint64 runningPid() const override;
-    bool startsWithDesktop() const override;
+    StartupEntry::Inspection startsWithDesktop() const override;
     bool powerOffCommandFound(const QString& program) const override;
 
     // How long an output may take to open and play a moment of silence.

@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+
 namespace {
 const QString kHashPrefix = QStringLiteral("$argon2id$");
 
@@ -15,21 +17,33 @@ bool sodiumReady()
 }
 } // namespace
 
-void AdminPassword::store(const QString& password)
+WriteResult AdminPassword::store(const QString& password)
 {
     if (!sodiumReady())
-        return;
+        return WriteResult::failed(ENOSYS, QStringLiteral("libsodium cannot start"));
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return; // out of memory: the old password stays
-    m_registry.WriteRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName(), QString::fromLatin1(hash));
+        return WriteResult::failed(ENOMEM, QStringLiteral("cannot hash the password")); // the old one stays
+    return m_registry.WriteRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName(), QString::fromLatin1(hash));
+}
+
+QString AdminPassword::storedForm() const
+{
+    return m_registry.ReadRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName());
+}
+
+WriteResult AdminPassword::restore(const QString& storedForm)
+{
+    if (storedForm.isEmpty())
+        return m_registry.DeleteRegistryValue(RegistryRoot::CurrentUser, keyPath(), valueName());
+    return m_registry.WriteRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName(), storedForm);
 }
 
 bool AdminPassword::matches(const QString& typed) const
 {
-    const QString stored = m_registry.ReadRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName());
+    const QString stored = storedForm();
     if (stored.startsWith(kHashPrefix)) {
         const QByteArray hash = stored.toLatin1();
         const QByteArray utf8 = typed.toUtf8();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WriteResult.h"
+
 #include <QString>
 
 class RegistryStore;
@@ -15,8 +17,12 @@ public:
     static QString keyPath() { return QStringLiteral("Software\\Microsoft\\Layer\\Shell"); }
     static QString valueName() { return QStringLiteral("PaswdV"); }
 
-    // Stores a new password (its hash only).
-    void store(const QString& password);
+    // Stores a new password (its hash only). On a failure the old one still holds.
+    WriteResult store(const QString& password);
+    // The value as stored, to be put back by restore() when a change must be undone.
+    QString storedForm() const;
+    // Puts back a value from storedForm(); an empty one removes the value.
+    WriteResult restore(const QString& storedForm);
     // True when typed is the stored password, exactly and with case.
     bool matches(const QString& typed) const;
 

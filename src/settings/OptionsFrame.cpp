@@ -3,6 +3,7 @@
 #include "ColouredButton.h"
 #include "DesignPlace.h"
 #include "platform/StartupEntry.h"
+#include "platform/WriteResult.h"
 #include "PowerOffTime.h"
 #include "services/AdminPassword.h"
 #include "shell/MessageBoxes.h"
@@ -98,8 +99,10 @@ void OptionsFrame::placeTimeFields()
 
 void OptionsFrame::load()
 {
+    // Only the file's own values are written back (the autostart entry is
+    // rewritten for the program's present place): a failure here is logged, not shown.
+    m_loading = true;
     SettingsStore& settings = m_services.settings;
-    const QString powerOff = settings.read(SettingsKeys::ShutD);
     if (isSwitchOn(settings.read(SettingsKeys::Repeat)))
         m_check4->setChecked(true);
     if (isSwitchOn(settings.read(SettingsKeys::Startup)))
@@ -112,29 +115,68 @@ void OptionsFrame::load()
     } else if (m_keepOnTop) {
         m_keepOnTop(false);
     }
-    if (!powerOff.isEmpty() && powerOff != QLatin1String("0")) {
+    if (storedPowerOff()) {
         m_check1->setChecked(true);
-        m_text2->setText(powerOff.left(2));
-        m_text3->setText(powerOff.mid(3, 5));
+        showStoredPowerOff();
     }
+    m_loading = false;
+}
+
+bool OptionsFrame::stored(const WriteResult& result, const QString& what)
+{
+    if (result)
+        return true;
+    qCWarning(lcOptions).noquote() << result.failure;
+    if (!m_loading)
+        m_services.boxes.notStored(notStoredText(what), result.error, QStringLiteral("Pengaturan"));
+    return false;
+}
+
+void OptionsFrame::showStored(QCheckBox* box, const QString& key)
+{
+    const QSignalBlocker quiet(box);
+    box->setChecked(isSwitchOn(m_services.settings.read(key)));
+}
+
+bool OptionsFrame::storedPowerOff() const
+{
+    const QString powerOff = m_services.settings.read(SettingsKeys::ShutD);
+    return !powerOff.isEmpty() && powerOff != QLatin1String("0");
+}
+
+void OptionsFrame::showStoredPowerOff()
+{
+    const QString powerOff = storedPowerOff() ? m_services.settings.read(SettingsKeys::ShutD) : QString();
+    m_text2->setText(powerOff.left(2));
+    m_text3->setText(powerOff.mid(3, 5));
 }
 
 void OptionsFrame::keepOnTopChanged(bool on)
 {
-    m_services.settings.write(SettingsKeys::TopMost, yesNo(on));
+    if (!stored(m_services.settings.write(SettingsKeys::TopMost, yesNo(on)), m_check6->text())) {
+        showStored(m_check6, SettingsKeys::TopMost); // and the clock stays where it is
+        return;
+    }
     if (m_keepOnTop)
         m_keepOnTop(on);
 }
 
 void OptionsFrame::repeatChanged(bool on)
 {
-    m_services.settings.write(SettingsKeys::Repeat, yesNo(on));
+    if (!stored(m_services.settings.write(SettingsKeys::Repeat, yesNo(on)), m_check4->text()))
+        showStored(m_check4, SettingsKeys::Repeat);
 }
 
 void OptionsFrame::passwordChanged(bool on)
 {
     if (!on) {
-        m_services.settings.write(SettingsKeys::Pasw, QStringLiteral("N")); // the stored hash stays
+        // The stored hash stays; only the switch goes off.
+        const WriteResult result = m_services.settings.write(SettingsKeys::Pasw, QStringLiteral("N"));
+        if (!result) {
+            qCWarning(lcOptions).noquote() << result.failure;
+            m_services.boxes.notStored(passwordStillOnText(), result.error, QStringLiteral("Administrator"));
+            showStored(m_check3, SettingsKeys::Pasw);
+        }
         return;
     }
     // Ticked by the gate after the right password: nothing to ask.
@@ -148,15 +190,33 @@ void OptionsFrame::passwordChanged(bool on)
         m_check3->setChecked(false);
         return;
     }
-    AdminPassword(m_services.registry).store(answer.text);
-    m_services.settings.write(SettingsKeys::Pasw, QStringLiteral("Y"));
+    // The hash first: until it is stored, nothing has changed.
+    AdminPassword password(m_services.registry);
+    const QString before = password.storedForm();
+    WriteResult result = password.store(answer.text);
+    if (result) {
+        result = m_services.settings.write(SettingsKeys::Pasw, QStringLiteral("Y"));
+        if (!result) {
+            if (const WriteResult undone = password.restore(before); !undone)
+                qCWarning(lcOptions).noquote() << "the old password could not be put back:" << undone.failure;
+        }
+    }
+    if (!result) {
+        qCWarning(lcOptions).noquote() << result.failure;
+        m_services.boxes.notStored(passwordNotStoredText(), result.error, QStringLiteral("Administrator"));
+        showStored(m_check3, SettingsKeys::Pasw);
+    }
 }
 
 void OptionsFrame::powerOffChanged(bool on)
 {
     // Ticking alone stores nothing: the time is saved by "&Simpan".
-    if (!on)
-        m_services.settings.write(SettingsKeys::ShutD, QStringLiteral("0"));
+    if (on)
+        return;
+    if (!stored(m_services.settings.write(SettingsKeys::ShutD, QStringLiteral("0")), powerOffName())) {
+        const QSignalBlocker quiet(m_check1);
+        m_check1->setChecked(storedPowerOff());
+    }
 }
 
 void OptionsFrame::hourEdited(const QString& text)
@@ -175,15 +235,23 @@ void OptionsFrame::savePowerOff()
         m_text2->setFocus();
         return;
     }
-    m_services.settings.write(SettingsKeys::ShutD, *time);
+    if (!stored(m_services.settings.write(SettingsKeys::ShutD, *time), powerOffName()))
+        showStoredPowerOff();
 }
 
 void OptionsFrame::startupChanged(bool on)
 {
-    m_services.settings.write(SettingsKeys::Startup, yesNo(on));
-    // Like the settings, a failure is not shown; the entry's class leaves a warning.
-    if (on)
-        m_startup.add(QCoreApplication::applicationFilePath());
-    else
-        m_startup.remove();
+    // The entry first, then the switch; when the switch cannot be stored the
+    // entry goes back to what the switch still says.
+    const QString program = QCoreApplication::applicationFilePath();
+    WriteResult result = on ? m_startup.add(program) : m_startup.remove();
+    if (result) {
+        result = m_services.settings.write(SettingsKeys::Startup, yesNo(on));
+        if (!result) {
+            if (const WriteResult undone = on ? m_startup.remove() : m_startup.add(program); !undone)
+                qCWarning(lcOptions).noquote() << "the autostart entry could not be put back:" << undone.failure;
+        }
+    }
+    if (!stored(result, m_check5->text()))
+        showStored(m_check5, SettingsKeys::Startup);
 }

@@ -9,10 +9,12 @@ class QLineEdit;
 class QPushButton;
 class StartupEntry;
 struct Services;
+struct WriteResult;
 
 // Frame "Pengaturan" (FrSetting): the five options. Each is saved the moment
 // its box changes, whether the user or load() changed it; the power-off time
-// waits for "&Simpan".
+// waits for "&Simpan". A change that cannot be saved is told to the user and
+// the control goes back to what is stored.
 class OptionsFrame : public QGroupBox
 {
     Q_OBJECT
@@ -27,6 +29,21 @@ public:
 
     static QString newPasswordPrompt() { return QStringLiteral("Masukkan password yang baru, max 15 karakter..."); }
     static QString badTimeText() { return QStringLiteral("Format jam ShutDown belum dilengkapi !"); }
+    static QString notStoredText(const QString& option)
+    {
+        return QStringLiteral("Perubahan \"%1\" tidak dapat disimpan. Pengaturan ini tetap seperti sebelumnya.")
+            .arg(option);
+    }
+    static QString passwordNotStoredText()
+    {
+        return QStringLiteral("Password administrator tidak tersimpan. Password yang lama tetap berlaku.");
+    }
+    static QString passwordStillOnText()
+    {
+        return QStringLiteral("Password administrator tidak dapat dimatikan karena perubahan ini tidak tersimpan. "
+                              "Password yang lama tetap berlaku.");
+    }
+    static QString powerOffName() { return QStringLiteral("Shutdown komputer"); }
 
     QCheckBox* check6() const { return m_check6; } // keep on top
     QCheckBox* check4() const { return m_check4; } // bell repeat
@@ -47,6 +64,12 @@ private:
     void hourEdited(const QString& text);
     void savePowerOff();
     void startupChanged(bool on);
+    // True when result says stored; otherwise warns, tells the user (not while loading) and returns false.
+    bool stored(const WriteResult& result, const QString& what);
+    // Puts box back to the stored switch, without running its reaction.
+    void showStored(QCheckBox* box, const QString& key);
+    bool storedPowerOff() const;
+    void showStoredPowerOff();
 
     Services& m_services;
     StartupEntry& m_startup;
@@ -59,4 +82,5 @@ private:
     QLineEdit* m_text3;
     QCheckBox* m_check5;
     QPushButton* m_command9;
+    bool m_loading = false;
 };

@@ -1,5 +1,7 @@
 #include "SchedulePrintout.h"
 
+#include "OffThread.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/LocaleInfo.h"
@@ -11,7 +13,6 @@
 
 #include <QDir>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStringList>
 
 Q_LOGGING_CATEGORY(lcPrintout, "lakri.settings.printout")
@@ -100,11 +101,14 @@ void SchedulePrintout::print()
         m_services.boxes.errorBox(error.number(), error.description());
         return;
     }
-    // Written whole or not at all: a failure leaves the previous timetable as it was.
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        qCWarning(lcPrintout) << "cannot write" << filePath() << file.errorString();
-        m_services.boxes.errorBox(int(file.error()), file.errorString());
+    // Written whole or not at all: a failure leaves the previous timetable as it
+    // was, and no cut file is opened. Off the clock's thread, as the sync waits on the disk.
+    WriteResult written;
+    const QByteArray bytes = text.toUtf8();
+    runOffThread([&] { written = AtomicFile::write(filePath(), bytes, AtomicFile::Permissions::AsUmask); });
+    if (!written) {
+        qCWarning(lcPrintout).noquote() << written.failure;
+        m_services.boxes.notStored(notWrittenText(), written.error);
         return;
     }
     if (!m_services.launcher.start(QStringLiteral("xdg-open"), {filePath()}))

@@ -18,6 +18,11 @@ public:
     static QString filePath();
     // The timetable of the full listing's rows; printedAt follows "Print :".
     static QString render(QueryResult rows, const QString& printedAt);
+    static QString notWrittenText()
+    {
+        return QStringLiteral("File cetak \"%1\" tidak dapat ditulis, jadi jadwal belum dapat dicetak.")
+            .arg(filePath());
+    }
     static QString creditLine()
     {
         return QStringLiteral("Lakri 3.8 - Bel sekolah otomatis, dibuat oleh tim Lakri (c) 2026");

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "MaskedInputBox.h"
+#include "platform/ErrorText.h"
 #include "store/DatabaseError.h"
 #include "WindowKeeper.h"
 
@@ -38,6 +39,17 @@ bool MessageBoxes::confirm(const QString& question, BoxAnswer defaultAnswer)
 void MessageBoxes::information(const QString& text, const QString& title)
 {
     show({BoxIcon::Information, BoxButtons::Ok, title, text});
+}
+
+QString MessageBoxes::notStoredText(const QString& what, int errnoValue)
+{
+    return what + QStringLiteral("\n\n") + ErrorText::forSystemError(errnoValue) +
+           QStringLiteral(" (kode %1)").arg(errnoValue);
+}
+
+void MessageBoxes::notStored(const QString& what, int errnoValue, const QString& title)
+{
+    show({BoxIcon::Exclamation, BoxButtons::Ok, title, notStoredText(what, errnoValue)});
 }
 
 QWidget* MessageBoxes::boxParent() const

@@ -100,6 +100,9 @@ public:
     bool confirm(const QString& question, BoxAnswer defaultAnswer = BoxAnswer::Yes);
     // A problem with what the user typed.
     void information(const QString& text, const QString& title = QStringLiteral("Informasi"));
+    // What the user changed was not stored: what says so, then why (ErrorText) and the system's number.
+    void notStored(const QString& what, int errnoValue, const QString& title = QString());
+    static QString notStoredText(const QString& what, int errnoValue);
 
 protected:
     QString titleOf(const BoxRequest& request) const

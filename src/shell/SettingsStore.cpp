@@ -21,11 +21,15 @@ QString SettingsStore::read(const QString& key) const
     return section.value(JsonFile::storedKey(section, key)).toString();
 }
 
-void SettingsStore::write(const QString& key, const QString& value)
+WriteResult SettingsStore::write(const QString& key, const QString& value)
 {
-    m_file.update([&](QJsonObject& root) {
+    return m_file.update([&](QJsonObject& root) {
         QJsonObject section = root.value(kSection).toObject();
-        section.insert(JsonFile::storedKey(section, key), value);
+        const QString stored = JsonFile::storedKey(section, key);
+        // Already so: nothing to write (opening the settings window ticks its boxes from the file).
+        if (section.value(stored) == QJsonValue(value))
+            return false;
+        section.insert(stored, value);
         root.insert(kSection, section);
         return true;
     });

@@ -17,7 +17,8 @@ public:
     static QString defaultFilePath();
 
     QString read(const QString& key) const;
-    void write(const QString& key, const QString& value);
+    // Stored, or why not; a failure leaves the file as it was and a warning in lcSettings.
+    WriteResult write(const QString& key, const QString& value);
 
     QString filePath() const { return m_file.path(); }
     // How many times the file was parsed (tests).

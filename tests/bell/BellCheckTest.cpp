@@ -3,13 +3,17 @@
 #include "platform/ErrorText.h"
 #include "platform/SoundFileProbe.h"
 #include "platform/SystemFacts.h"
+#include "platform/XdgAutostartEntry.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "store/DayNames.h"
 #include "support/CraftedSchedules.h"
 #include "support/EngineTestProgram.h"
 #include "support/HangGuard.h"
+#include "support/TestFiles.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -35,13 +39,20 @@ public:
         return output;
     }
     qint64 runningPid() const override { return pid; }
-    bool startsWithDesktop() const override { return autostart; }
+    StartupEntry::Inspection startsWithDesktop() const override { return autostart; }
     bool powerOffCommandFound(const QString&) const override { return true; }
 
     ClockSync sync = ClockSync::Synchronised;
     bool output = true;
     qint64 pid = 4242;
-    bool autostart = true;
+    StartupEntry::Inspection autostart = startingLakri();
+
+    static StartupEntry::Inspection startingLakri()
+    {
+        StartupEntry::Inspection inspection;
+        inspection.verdict = StartupEntry::Inspection::Verdict::StartsProgram;
+        return inspection;
+    }
 };
 
 // A file named "rusak…" does not decode.
@@ -168,6 +179,52 @@ TEST_F(BellCheckTest, EachProblemOfTheScheduleIsFoundOnce)
     EXPECT_EQ(found.size(), cases.size() + 1) << report.text().toStdString();
 }
 
+// The entry as the session would read it: one that would not start this
+// Lakri (a full disk once left it empty) is a problem, not "[OK]".
+TEST_F(BellCheckTest, AnAutostartEntryThatWouldNotStartLakriIsAProblem)
+{
+    add(QStringLiteral("SENIN"), QStringLiteral("07:00:00"));
+    const QString file = program.m_dir.filePath(QStringLiteral("autostart/lakri.desktop"));
+    XdgAutostartEntry entry(file);
+    const QString lakri = QCoreApplication::applicationFilePath();
+    using Kind = CheckFinding::Kind;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        Kind kind;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"written by the options tab", [&] { ASSERT_TRUE(entry.add(lakri)); }, Kind::Ok,
+         QStringLiteral("Lakri berjalan otomatis saat desktop dimulai.")},
+        {"missing", [] {}, Kind::Note, QStringLiteral("Lakri harus dijalankan sendiri")},
+        {"empty", [&] { ASSERT_TRUE(writeFile(file, QByteArray())); }, Kind::Problem,
+         QStringLiteral("Berkas autostart \"%1\" kosong.").arg(file)},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(file)); }, Kind::Problem,
+         QStringLiteral("Berkas autostart \"%1\" tidak dapat dibaca (%2 - ").arg(file).arg(EISDIR)},
+        {"another program", [&] { ASSERT_TRUE(entry.add(QStringLiteral("/usr/bin/true"))); }, Kind::Problem,
+         QStringLiteral("menjalankan \"/usr/bin/true\", bukan Lakri yang terpasang di \"%1\"").arg(lakri)},
+        {"no program named", [&] { ASSERT_TRUE(writeFile(file, "[Desktop Entry]\nName=Lakri\n")); }, Kind::Problem,
+         QStringLiteral("tidak menyebut program")},
+    };
+    for (const Case& c : cases) {
+        QDir(program.m_dir.filePath(QStringLiteral("autostart"))).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(program.m_dir.filePath(QStringLiteral("autostart"))));
+        c.make();
+        facts.autostart = entry.inspect(lakri);
+        const CheckReport report = check();
+        const auto it = std::find_if(report.findings.begin(), report.findings.end(),
+                                     [&](const CheckFinding& f) { return f.text.contains(c.expected); });
+        ASSERT_NE(it, report.findings.end()) << c.what << "\n" << report.text().toStdString();
+        EXPECT_EQ(it->kind, c.kind) << c.what;
+        if (c.kind == Kind::Problem) {
+            EXPECT_TRUE(it->text.contains(QStringLiteral("Jalankan Lakri saat windows dimulai"))) << c.what;
+        }
+        EXPECT_EQ(report.exitStatus(), c.kind == Kind::Problem ? 1 : 0) << c.what;
+    }
+}
+
 TEST_F(BellCheckTest, ComputerFindingsComeFromTheirInputs)
 {
     add(QStringLiteral("SENIN"), QStringLiteral("07:00:00"));
@@ -185,7 +242,7 @@ TEST_F(BellCheckTest, ComputerFindingsComeFromTheirInputs)
         {[](FakeSystemFacts& f) { f.output = false; }, QStringLiteral("Tidak ada keluaran suara"),
          CheckFinding::Kind::Problem},
         {[](FakeSystemFacts& f) { f.pid = 0; }, QStringLiteral("tidak sedang berjalan"), CheckFinding::Kind::Problem},
-        {[](FakeSystemFacts& f) { f.autostart = false; }, QStringLiteral("tidak berjalan otomatis"),
+        {[](FakeSystemFacts& f) { f.autostart = {}; }, QStringLiteral("tidak berjalan otomatis"),
          CheckFinding::Kind::Note},
     };
     for (const Case& c : cases) {

@@ -127,8 +127,11 @@ TEST_F(RegistryStoreTest, AnUnreadableStoreReadsEmptyAndAWriteWithoutRightsLeave
     blocker.close();
     JsonRegistryStore locked(dir.filePath(QStringLiteral("user/registry.json")),
                              dir.filePath(QStringLiteral("blocked/xdg/registry.json")));
-    locked.WriteRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri"),
-                             QStringLiteral("/opt/lakri"));
+    EXPECT_EQ(locked
+                  .WriteRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"),
+                                     QStringLiteral("Lakri"), QStringLiteral("/opt/lakri"))
+                  .error,
+              ENOTDIR);
     EXPECT_EQ(
         locked.ReadRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri")),
         "");

@@ -1,4 +1,5 @@
 #include "settings/OptionsFrame.h"
+#include "platform/ErrorText.h"
 #include "platform/XdgAutostartEntry.h"
 #include "services/AdminPassword.h"
 #include "services/PasswordScrambler.h"
@@ -6,6 +7,7 @@
 #include "settings/SettingsOpener.h"
 #include "settings/SettingsWindow.h"
 #include "shell/SettingsKeys.h"
+#include "support/DiskFaults.h"
 #include "support/TestProgram.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -173,6 +176,157 @@ TEST_F(OptionsFrameTest, CancelledNewPasswordLeavesTheOptionOff)
                 .isEmpty());
     }
     EXPECT_EQ(program.boxes.asked.size(), 3) << "asked at every tick";
+}
+
+// A change the disk does not take: the user is told in Indonesian why, and the
+// control shows what is stored, so the screen does not say otherwise.
+TEST_F(OptionsFrameTest, AnOptionThatCannotBeSavedIsToldAndItsControlShowsWhatIsStored)
+{
+    struct Case
+    {
+        const char* what;
+        QString option;                        // as the box names it
+        std::function<void()> before;          // on a working disk
+        std::function<void(DiskFaults&)> fail; // the disk's fault
+        std::function<void()> act;
+        std::function<void()> check; // what the screen and the store say afterwards
+        int error = ENOSPC;
+    };
+    const auto click = [](QAbstractButton* button) { return [button] { QTest::mouseClick(button, Qt::LeftButton); }; };
+    const auto full = [](DiskFaults& disk) { disk.full(); };
+    const Case cases[] = {
+        {"keep on top", "Tampilkan Lakri selalu diatas", [] {}, full, click(frame.check6()),
+         [&] {
+             EXPECT_FALSE(frame.check6()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::TopMost), "");
+             EXPECT_TRUE(keepOnTop.isEmpty()) << "the clock stays where it was";
+         }},
+        {"repeat off", "Aktifkan pengulangan suara bel", [&] { frame.check4()->setChecked(true); }, full,
+         click(frame.check4()),
+         [&] {
+             EXPECT_TRUE(frame.check4()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::Repeat), "Y");
+         }},
+        {"start with the desktop", "Jalankan Lakri saat windows dimulai", [] {}, full, click(frame.check5()),
+         [&] {
+             EXPECT_FALSE(frame.check5()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::Startup), "");
+             EXPECT_FALSE(autostart.exists());
+         }},
+        {"start with the desktop off, read-only disk", "Jalankan Lakri saat windows dimulai",
+         [&] { frame.check5()->setChecked(true); },
+         [](DiskFaults& disk) { disk.fail(AtomicFile::Step::Remove, EROFS); }, click(frame.check5()),
+         [&] {
+             EXPECT_TRUE(frame.check5()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::Startup), "Y");
+             EXPECT_TRUE(autostart.exists());
+         },
+         EROFS},
+        {"power-off unticked", "Shutdown komputer",
+         [&] {
+             frame.check1()->setChecked(true);
+             frame.text2()->setText(QStringLiteral("07"));
+             frame.text3()->setText(QStringLiteral("30"));
+             QTest::mouseClick(frame.command9(), Qt::LeftButton);
+         },
+         full, click(frame.check1()),
+         [&] {
+             EXPECT_TRUE(frame.check1()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::ShutD), "07:30");
+         }},
+        {"power-off time saved", "Shutdown komputer",
+         [&] {
+             frame.check1()->setChecked(true);
+             frame.text2()->setText(QStringLiteral("07"));
+             frame.text3()->setText(QStringLiteral("30"));
+             QTest::mouseClick(frame.command9(), Qt::LeftButton);
+             frame.text2()->setText(QStringLiteral("9"));
+             frame.text3()->setText(QStringLiteral("15"));
+         },
+         full, click(frame.command9()),
+         [&] {
+             EXPECT_EQ(stored(SettingsKeys::ShutD), "07:30");
+             EXPECT_EQ(frame.text2()->text(), "07");
+             EXPECT_EQ(frame.text3()->text(), "30");
+         }},
+    };
+    for (const Case& c : cases) {
+        for (QCheckBox* box : {frame.check6(), frame.check4(), frame.check1(), frame.check5()})
+            box->setChecked(false);
+        QFile::remove(program.settings.filePath());
+        c.before();
+        keepOnTop.clear();
+        const qsizetype shown = program.boxes.shown().size();
+        {
+            DiskFaults disk;
+            c.fail(disk);
+            c.act();
+        }
+        ASSERT_EQ(program.boxes.shown().size(), shown + 1) << c.what;
+        const BoxRequest& box = program.boxes.shown().last();
+        EXPECT_EQ(box.icon, BoxIcon::Exclamation) << c.what;
+        EXPECT_EQ(box.title, "Pengaturan") << c.what;
+        EXPECT_EQ(box.text, MessageBoxes::notStoredText(OptionsFrame::notStoredText(c.option), c.error)) << c.what;
+        EXPECT_TRUE(box.text.contains(ErrorText::forSystemError(c.error))) << c.what;
+        c.check();
+    }
+}
+
+// Setting, changing or switching off the password on a disk that does not
+// take it: the user is told, and the password that held before still holds.
+TEST_F(OptionsFrameTest, APasswordThatCannotBeStoredIsToldAndTheOldOneStillHolds)
+{
+    const AdminPassword password(program.registry);
+    program.boxes.maskedAnswers.push_back({QStringLiteral("lama"), false});
+    frame.check3()->setChecked(true);
+    frame.check3()->setChecked(false); // the gate off, the hash of "lama" kept
+    ASSERT_TRUE(password.matches(QStringLiteral("lama")));
+    ASSERT_TRUE(program.boxes.shown().isEmpty());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(DiskFaults&)> fail;
+    };
+    const Case newPassword[] = {
+        {"the hash is not stored", [](DiskFaults& disk) { disk.full(); }},
+        // The hash is stored, the switch is not: the old hash is put back.
+        {"the switch is not stored", [](DiskFaults& disk) { disk.fail(AtomicFile::Step::Write, ENOSPC, 2); }},
+    };
+    for (const Case& c : newPassword) {
+        program.boxes.maskedAnswers.push_back({QStringLiteral("baru"), false});
+        {
+            DiskFaults disk;
+            c.fail(disk);
+            frame.check3()->setChecked(true);
+        }
+        ASSERT_FALSE(program.boxes.shown().isEmpty()) << c.what;
+        const BoxRequest& box = program.boxes.shown().last();
+        EXPECT_EQ(box.icon, BoxIcon::Exclamation) << c.what;
+        EXPECT_EQ(box.title, "Administrator") << c.what;
+        EXPECT_EQ(box.text, MessageBoxes::notStoredText(OptionsFrame::passwordNotStoredText(), ENOSPC)) << c.what;
+        EXPECT_FALSE(frame.check3()->isChecked()) << c.what;
+        EXPECT_EQ(stored(SettingsKeys::Pasw), "N") << c.what;
+        EXPECT_TRUE(password.matches(QStringLiteral("lama"))) << c.what;
+        EXPECT_FALSE(password.matches(QStringLiteral("baru"))) << c.what;
+    }
+    EXPECT_EQ(program.boxes.shown().size(), 2);
+
+    // Switching the gate off: it stays on, with the password it had.
+    program.boxes.maskedAnswers.push_back({QStringLiteral("lama"), false});
+    frame.check3()->setChecked(true);
+    ASSERT_EQ(stored(SettingsKeys::Pasw), "Y");
+    {
+        DiskFaults disk;
+        disk.full();
+        QTest::mouseClick(frame.check3(), Qt::LeftButton);
+    }
+    ASSERT_EQ(program.boxes.shown().size(), 3);
+    EXPECT_EQ(program.boxes.shown().last().text,
+              MessageBoxes::notStoredText(OptionsFrame::passwordStillOnText(), ENOSPC));
+    EXPECT_TRUE(frame.check3()->isChecked());
+    EXPECT_EQ(stored(SettingsKeys::Pasw), "Y");
+    EXPECT_TRUE(password.matches(QStringLiteral("lama")));
 }
 
 TEST_F(OptionsFrameTest, PowerOffTimeIsStoredAsTwoDigitHoursAndMinutesOrRefused)

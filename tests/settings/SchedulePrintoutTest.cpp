@@ -1,6 +1,8 @@
 #include "settings/SchedulePrintout.h"
+#include "platform/ErrorText.h"
 #include "settings/BackupFrame.h"
 #include "store/DayNames.h"
+#include "support/DiskFaults.h"
 #include "support/EnvironmentGuard.h"
 #include "support/TestFiles.h"
 #include "support/TestProgram.h"
@@ -11,6 +13,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #ifndef LAKRI_TEST_GOLDEN_DIR
 #error "LAKRI_TEST_GOLDEN_DIR must name the folder of the expected timetables"
@@ -110,8 +114,49 @@ TEST_F(SchedulePrintoutTest, AFileThatCannotBeWrittenShowsTheErrorBoxAndOpensNot
     }
     ASSERT_EQ(program.boxes.shown().size(), 1);
     EXPECT_EQ(program.boxes.shown()[0].icon, BoxIcon::Exclamation);
-    EXPECT_TRUE(program.boxes.shown()[0].text.contains(QStringLiteral(" - ")));
+    EXPECT_TRUE(program.boxes.shown()[0].text.contains(ErrorText::forSystemError(ENOENT)))
+        << program.boxes.shown()[0].text.toStdString();
     EXPECT_TRUE(program.launcher.commands.isEmpty());
+}
+
+// Over a disk that fails or cuts the file short (a full disk once left it cut
+// at 4096 bytes with no word): the previous timetable stays whole, the user
+// is told why in Indonesian, and no cut file is opened.
+TEST_F(SchedulePrintoutTest, AFullDiskKeepsThePreviousTimetableAndOpensNothing)
+{
+    for (int i = 0; i < 80; ++i)
+        entry("SENIN", qPrintable(QTime(6, 0).addSecs(i * 60).toString(QStringLiteral("HH:mm:ss"))),
+              QStringLiteral("JAM PELAJARAN"));
+    const QByteArray previous = print();
+    ASSERT_GT(previous.size(), 4096);
+    ASSERT_EQ(program.launcher.commands.size(), 1);
+    program.clock.set(QDateTime(QDate(2027, 1, 4), QTime(13, 45, 10)));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(DiskFaults&)> fail;
+        int error;
+    };
+    const Case cases[] = {
+        {"no space left", [](DiskFaults& disk) { disk.full(); }, ENOSPC},
+        {"the disk kept 4096 bytes", [](DiskFaults& disk) { disk.keepOnly(4096); }, EIO},
+    };
+    for (const Case& c : cases) {
+        const qsizetype shown = program.boxes.shown().size();
+        {
+            DiskFaults disk;
+            c.fail(disk);
+            EXPECT_EQ(print(), previous) << c.what;
+        }
+        ASSERT_EQ(program.boxes.shown().size(), shown + 1) << c.what;
+        const BoxRequest& box = program.boxes.shown().last();
+        EXPECT_EQ(box.icon, BoxIcon::Exclamation) << c.what;
+        EXPECT_EQ(box.text, MessageBoxes::notStoredText(SchedulePrintout::notWrittenText(), c.error)) << c.what;
+        EXPECT_EQ(program.launcher.commands.size(), 1) << c.what << ": nothing opened";
+        EXPECT_TRUE(QDir::home().entryList({QStringLiteral(".PLakri.txt*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << c.what;
+    }
 }
 
 } // namespace
