@@ -98,7 +98,9 @@ void SchedulePrintout::print()
             render(m_services.connection.statements().fullListing(),
                    m_services.locale.dateText(now.date()) + QLatin1Char(' ') + m_services.locale.timeText(now.time()));
     } catch (const DatabaseError& error) {
-        m_services.boxes.errorBox(error.number(), error.description());
+        qCWarning(lcPrintout) << "the schedule could not be read for the print-out:" << error.number()
+                              << error.description();
+        m_services.boxes.errorBox(error);
         return;
     }
     // Written whole or not at all: a failure leaves the previous timetable as it
