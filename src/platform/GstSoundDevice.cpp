@@ -490,6 +490,11 @@ void GstSoundDevice::ensureStarted()
 GstSoundDevice::~GstSoundDevice()
 {
     m_watchdog.stop();
+    {
+        // No worker's word counts any more: the owner of the audio hook may be gone next.
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->worker = 0;
+    }
     if (!m_control)
         return;
     {
