@@ -46,7 +46,10 @@ std::optional<UpcomingBell> NextBells::firstTomorrow(const QDateTime& now)
 
 QString NextBells::inHowLong(const QDateTime& now, const QDateTime& at)
 {
-    const qint64 total = std::max<qint64>(0, now.secsTo(at));
+    // Whole seconds rounded up: a bell 4.7 s away is 5 s away, never 4 (the
+    // seconds ticking on a clock would otherwise show one too few).
+    const qint64 ms = now.msecsTo(at);
+    const qint64 total = ms > 0 ? (ms + 999) / 1000 : 0;
     if (total == 0)
         return QStringLiteral("sekarang");
     QStringList parts;

@@ -32,7 +32,7 @@ public:
 
     // The whole answer for a person, in Indonesian. Throws DatabaseError.
     QString report(const QDateTime& now);
-    // "dalam 1 jam 5 menit 3 detik"
+    // "dalam 1 jam 5 menit 3 detik", whole seconds rounded up; "sekarang" once at has come.
     static QString inHowLong(const QDateTime& now, const QDateTime& at);
 
 private:

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -41,8 +42,6 @@ constexpr milliseconds kPollInterval{20};
 constexpr milliseconds kWatchInterval{250};
 constexpr milliseconds kStartDelay{250};
 constexpr GstClockTime kWarmUpWait = GST_SECOND;
-constexpr seconds kRetryAfter{60};
-constexpr int kMaxAbandonedWorkers = 8;
 // The MIDI synthesiser's own default gain leaves a bell some 25 dB below a
 // recording of the same music; this brings it to a comparable loudness.
 constexpr double kMidiGain = 2.0;
@@ -59,11 +58,14 @@ qint64 steadyMs()
 } // namespace
 
 // What the interface thread reads: the state of the latest command, as far
-// as the worker has got with it. A worker's news about an older command is
-// dropped, so no message of an earlier play can touch a later one.
+// as the current worker has got with it. News about an older command is
+// dropped, so no message of an earlier play can touch a later one; so is
+// every word of a worker given up, though it may still hold the latest
+// command (its successor plays that again under the same number).
 struct GstSoundDevice::Shared
 {
     std::mutex mutex;
+    quint64 worker = 0; // the token of the worker whose news counts; 0: none
     quint64 generation = 0;
     Status status = Status::Closed;
     qint64 length = 0;
@@ -77,14 +79,42 @@ struct GstSoundDevice::Shared
     bool noOutput = false;
     bool outputsFailed = false; // every output was tried and none opened
 
-    void publish(quint64 of, Status newStatus, qint64 newLength, qint64 newPosition)
+    // Under the lock: whether this worker's news about command `of` counts.
+    bool counts(quint64 from, quint64 of) const { return from == worker && of == generation; }
+
+    // A worker's news about command `of`.
+    void publish(quint64 from, quint64 of, Status newStatus, qint64 newLength, qint64 newPosition)
     {
         const std::lock_guard lock(mutex);
-        if (of != generation)
+        if (!counts(from, of))
             return;
         status = newStatus;
         length = newLength;
         position = newPosition;
+    }
+    void publishFailure(quint64 from, quint64 of, bool withoutOutput)
+    {
+        const std::lock_guard lock(mutex);
+        if (counts(from, of))
+            fail(of, withoutOutput);
+    }
+    // Under the lock: command `of` stays silent.
+    void fail(quint64 of, bool withoutOutput)
+    {
+        if (of != generation)
+            return;
+        status = Status::Failed;
+        length = 0;
+        position = 0;
+        noOutput = withoutOutput && playGeneration == of;
+    }
+    void setReady(quint64 from, bool opened)
+    {
+        const std::lock_guard lock(mutex);
+        if (from != worker)
+            return;
+        ready = opened;
+        outputsFailed = !opened;
     }
 };
 
@@ -100,6 +130,7 @@ struct GstSoundDevice::Control
     std::atomic<bool> abandoned{false};
     std::atomic<bool> finished{false};
     std::atomic<int> candidate{-1};
+    quint64 token = 0; // set before the thread starts
     std::thread thread;
 };
 
@@ -124,6 +155,7 @@ private:
 // Read by the output's pad probe on the streaming thread.
 struct ProbeContext
 {
+    quint64 worker = 0;
     std::atomic<bool> awaitingFirstBuffer{false};
     std::atomic<quint64> generation{0};
     std::shared_ptr<Shared> shared;
@@ -142,8 +174,10 @@ void raiseMidiGain(GstBin*, GstBin*, GstElement* element, gpointer)
 class SoundWorker
 {
 public:
-    SoundWorker(std::shared_ptr<Control> control, std::shared_ptr<Shared> shared, QStringList candidates)
-        : m_control(std::move(control)), m_shared(std::move(shared)), m_candidates(std::move(candidates))
+    SoundWorker(std::shared_ptr<Control> control, std::shared_ptr<Shared> shared, QStringList candidates,
+                milliseconds retryAfter)
+        : m_control(std::move(control)), m_shared(std::move(shared)), m_candidates(std::move(candidates)),
+          m_retryAfter(retryAfter)
     {
     }
 
@@ -190,8 +224,7 @@ private:
             const BusyStep busy(*m_control);
             if (build(m_candidates.at(i)) && warmUp()) {
                 m_output = m_candidates.at(i);
-                const std::lock_guard lock(m_shared->mutex);
-                m_shared->ready = true;
+                m_shared->setReady(m_control->token, true);
                 return;
             }
             teardown();
@@ -199,9 +232,9 @@ private:
                 qCWarning(lcSound) << "audio output" << m_candidates.at(i) << "did not open; trying the next";
         }
         if (!m_control->abandoned) {
-            qCWarning(lcSound) << "no audio output could be opened; bells stay silent until one can";
-            const std::lock_guard lock(m_shared->mutex);
-            m_shared->outputsFailed = true;
+            qCWarning(lcSound) << "no audio output could be opened; the first sound after"
+                               << duration_cast<seconds>(m_retryAfter).count() << "s tries them again";
+            m_shared->setReady(m_control->token, false);
         }
     }
 
@@ -227,6 +260,7 @@ private:
         // The probe sits on the output's own pad and reports each play's first buffer once.
         if (GstHandle<GstPad> pad{gst_element_get_static_pad(sink, "sink")}) {
             m_probe = new ProbeContext;
+            m_probe->worker = m_control->token;
             m_probe->shared = m_shared;
             gst_pad_add_probe(
                 pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
@@ -236,6 +270,8 @@ private:
                         std::function<void()> hook;
                         {
                             const std::lock_guard lock(probe->shared->mutex);
+                            if (probe->shared->worker != probe->worker)
+                                return GST_PAD_PROBE_OK; // a worker given up plays no bell
                             hook = probe->shared->audioStarted;
                             if (probe->shared->playGeneration == probe->generation)
                                 probe->shared->startedAtMs = QDateTime::currentMSecsSinceEpoch();
@@ -304,16 +340,14 @@ private:
             return;
         m_generation = command.generation;
         m_path = command.path;
-        if (!m_playbin && steady_clock::now() - m_lastOutputTry >= kRetryAfter)
+        if (!m_playbin && steady_clock::now() - m_lastOutputTry >= m_retryAfter)
             openOutput(0);
         if (!m_playbin || !FileNameBytes::isNonEmptyFile(command.path)) {
-            if (m_playbin) {
+            if (m_playbin)
                 qCWarning(lcSound) << "sound file missing or empty:" << command.path;
-            } else {
-                const std::lock_guard lock(m_shared->mutex);
-                m_shared->noOutput = m_shared->playGeneration == m_generation;
-            }
-            m_shared->publish(m_generation, Status::Failed, 0, 0);
+            else
+                qCWarning(lcSound) << "no audio output is open;" << command.path << "stays silent";
+            m_shared->publishFailure(m_control->token, m_generation, !m_playbin);
             return;
         }
         const bool playing = command.kind == PlayCommand;
@@ -363,18 +397,18 @@ private:
                 length = std::max(m_lastPosition, toMs(position));
             // Parked: READY frees the decoder and keeps the output open for the next bell.
             close();
-            m_shared->publish(m_generation, Status::Ended, length, length);
+            m_shared->publish(m_control->token, m_generation, Status::Ended, length, length);
             return;
         }
         if (m_mode == Mode::Opening) {
             if (known) {
-                m_shared->publish(m_generation, Status::Opened, length, 0);
+                m_shared->publish(m_control->token, m_generation, Status::Opened, length, 0);
                 m_mode = Mode::Idle; // stays open and paused at its start
             }
             return;
         }
         m_lastPosition = toMs(position);
-        m_shared->publish(m_generation, Status::Playing, length,
+        m_shared->publish(m_control->token, m_generation, Status::Playing, length,
                           known ? std::min(m_lastPosition, length) : m_lastPosition);
     }
 
@@ -383,7 +417,7 @@ private:
     void failAndRebuild(const QString& why)
     {
         qCWarning(lcSound) << "sound file could not be played:" << m_path << why;
-        m_shared->publish(m_generation, Status::Failed, 0, 0);
+        m_shared->publish(m_control->token, m_generation, Status::Failed, 0, 0);
         teardown();
         if (!m_output.isEmpty() && !build(m_output))
             qCWarning(lcSound) << "audio output" << m_output << "could not be opened again";
@@ -400,6 +434,7 @@ private:
     QString m_path;
     qint64 m_lastPosition = 0;
     steady_clock::time_point m_lastOutputTry{};
+    milliseconds m_retryAfter;
 };
 
 } // namespace
@@ -432,8 +467,8 @@ QStringList GstSoundDevice::outputCandidates(const QString& sinkDescription)
 
 GstSoundDevice::GstSoundDevice(const QString& sinkDescription) : GstSoundDevice(outputCandidates(sinkDescription)) {}
 
-GstSoundDevice::GstSoundDevice(QStringList outputs)
-    : m_shared(std::make_shared<Shared>()), m_candidates(std::move(outputs))
+GstSoundDevice::GstSoundDevice(QStringList outputs, milliseconds retryAfter)
+    : m_shared(std::make_shared<Shared>()), m_candidates(std::move(outputs)), m_retryAfter(retryAfter)
 {
     m_watchdog.setInterval(kWatchInterval);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { watchWorker(); });
@@ -455,6 +490,11 @@ void GstSoundDevice::ensureStarted()
 GstSoundDevice::~GstSoundDevice()
 {
     m_watchdog.stop();
+    {
+        // No worker's word counts any more: the owner of the audio hook may be gone next.
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->worker = 0;
+    }
     if (!m_control)
         return;
     {
@@ -474,19 +514,49 @@ GstSoundDevice::~GstSoundDevice()
 void GstSoundDevice::startWorker(int firstCandidate)
 {
     m_control = std::make_shared<Control>();
-    m_control->thread =
-        std::thread([control = m_control, shared = m_shared, candidates = m_candidates, firstCandidate]() mutable {
-            SoundWorker(std::move(control), std::move(shared), std::move(candidates)).run(firstCandidate);
-        });
+    m_control->token = ++m_lastWorkerToken;
+    {
+        // Only this worker's news counts now; nothing is ready until it opened an output.
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->worker = m_control->token;
+        m_shared->ready = false;
+        m_shared->outputsFailed = false;
+    }
+    m_control->thread = std::thread([control = m_control, shared = m_shared, candidates = m_candidates,
+                                     retryAfter = m_retryAfter, firstCandidate]() mutable {
+        SoundWorker(std::move(control), std::move(shared), std::move(candidates), retryAfter).run(firstCandidate);
+    });
+}
+
+int GstSoundDevice::stuckWorkers() const
+{
+    return int(std::count_if(m_stuck.begin(), m_stuck.end(),
+                             [](const std::shared_ptr<Control>& control) { return !control->finished; }));
 }
 
 void GstSoundDevice::watchWorker()
 {
+    forgetReturnedWorkers();
     if (!m_control)
         return;
     const qint64 since = m_control->busySince;
     if (since == 0 || steadyMs() - since < kStepDeadline.count())
         return;
+    abandonWorker();
+}
+
+void GstSoundDevice::forgetReturnedWorkers()
+{
+    const auto returned = std::erase_if(m_stuck, [](const auto& control) { return control->finished.load(); });
+    if (returned == 0 || m_control)
+        return;
+    // The sound stack answers again: open an output now rather than at the next bell.
+    qCInfo(lcSound) << "an audio output that hung has returned; trying the outputs again from the first";
+    startWorker(0);
+}
+
+void GstSoundDevice::abandonWorker()
+{
     const int hung = m_control->candidate;
     qCWarning(lcSound) << "audio output" << m_candidates.value(hung) << "did not answer within" << kStepDeadline.count()
                        << "ms; given up";
@@ -496,39 +566,66 @@ void GstSoundDevice::watchWorker()
         m_control->abandoned = true;
         pending.swap(m_control->command);
     }
+    {
+        // Whatever the given-up worker says from now on, however late, counts for nothing.
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->worker = 0;
+        m_shared->ready = false;
+    }
     m_control->thread.detach();
-    m_control.reset();
-    ++m_abandonedWorkers;
+    m_stuck.push_back(std::move(m_control));
 
-    if (hung + 1 < m_candidates.size() && m_abandonedWorkers < kMaxAbandonedWorkers) {
+    const int stuck = stuckWorkers();
+    if (hung + 1 < m_candidates.size() && stuck < kMaxStuckWorkers) {
         startWorker(hung + 1);
     } else {
-        m_retryAt = steady_clock::now() + kRetryAfter;
-        qCWarning(lcSound) << "no audio output left to try; trying again at the next sound after" << kRetryAfter.count()
-                           << "s";
-    }
-    // Whatever was under way or waiting goes to the next output (a bell rings late rather than not at all).
-    Status status;
-    quint64 generation;
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        status = m_shared->status;
-        generation = m_shared->generation;
-    }
-    if (status == Status::Loading || status == Status::Playing) {
-        if (!pending && m_lastPlay.generation == generation)
-            pending = m_lastPlay;
-        if (pending && m_control) {
-            const std::lock_guard lock(m_control->mutex);
-            m_control->command = pending;
+        {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->outputsFailed = true;
+        }
+        if (stuck >= kMaxStuckWorkers) {
+            qCWarning(lcSound) << stuck << "audio threads are stuck in the sound stack; no output is tried until one"
+                               << "returns";
         } else {
-            {
-                const std::lock_guard lock(m_shared->mutex);
-                m_shared->noOutput = m_shared->playGeneration == generation;
-            }
-            m_shared->publish(generation, Status::Failed, 0, 0);
+            m_retryAt = steady_clock::now() + m_retryAfter;
+            qCWarning(lcSound) << "no audio output left to try; the first sound after"
+                               << duration_cast<seconds>(m_retryAfter).count()
+                               << "s tries them again from the first (at once when a hung one returns)";
         }
     }
+    // Whatever was under way or waiting goes to the next output (a bell rings late rather than not at all).
+    const std::lock_guard lock(m_shared->mutex);
+    if (m_shared->status != Status::Loading && m_shared->status != Status::Playing)
+        return;
+    if (!pending && m_lastPlay.generation == m_shared->generation)
+        pending = m_lastPlay;
+    if (pending && m_control) {
+        const std::lock_guard commandLock(m_control->mutex);
+        m_control->command = pending;
+    } else {
+        m_shared->fail(m_shared->generation, true);
+    }
+}
+
+// Every output hung: a sound tries them again from the first once the retry
+// time has passed, unless too many threads are still stuck in the sound stack.
+void GstSoundDevice::retryOutputs(const QString& path)
+{
+    forgetReturnedWorkers();
+    if (m_control)
+        return;
+    if (const int stuck = stuckWorkers(); stuck >= kMaxStuckWorkers) {
+        qCWarning(lcSound) << path << "stays silent:" << stuck << "audio threads are stuck in the sound stack;"
+                           << "the outputs are tried again when one returns";
+        return;
+    }
+    if (const auto now = steady_clock::now(); now < m_retryAt) {
+        qCWarning(lcSound) << path << "stays silent: every audio output hung; the first sound after"
+                           << ceil<seconds>(m_retryAt - now).count() << "s tries them again";
+        return;
+    }
+    qCInfo(lcSound) << "trying the audio outputs again from the first";
+    startWorker(0);
 }
 
 QByteArray GstSoundDevice::fileUri(const QString& path)
@@ -564,16 +661,13 @@ void GstSoundDevice::post(int kind, const QString& path)
     }
     if (kind != StopCommand)
         m_lastPlay = command;
-    if (!m_control && kind != StopCommand && steady_clock::now() >= m_retryAt &&
-        m_abandonedWorkers < kMaxAbandonedWorkers)
-        startWorker(0);
+    if (!m_control && kind != StopCommand)
+        retryOutputs(path);
     if (!m_control) {
         if (kind != StopCommand) {
             const std::lock_guard lock(m_shared->mutex);
-            m_shared->noOutput = kind == PlayCommand;
+            m_shared->fail(command.generation, kind == PlayCommand);
         }
-        if (kind != StopCommand)
-            m_shared->publish(command.generation, Status::Failed, 0, 0);
         return;
     }
     {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The sound device on GStreamer. Everything GStreamer does (starting up,
 // opening the output, changing a pipeline's state) happens on a thread of the
@@ -17,15 +18,20 @@
 // last state the worker published; it never waits.
 //
 // An output that takes longer than kStepDeadline over one step is given up:
-// its thread is left behind and a fresh one tries the next output.
+// its thread is left behind and a fresh one tries the next output. A thread
+// left behind never again touches what the device reports. When every output
+// hung, the next sound tries them again from the first (at once when a thread
+// left behind returns, else once the retry time has passed); at most
+// kMaxStuckWorkers threads are left stuck at a time.
 class GstSoundDevice final : public SoundDevice
 {
 public:
     // sinkDescription: the one output to use (a GStreamer sink description such
     // as "fakesink sync=true"); empty: the sound server, else ALSA.
     explicit GstSoundDevice(const QString& sinkDescription = {});
-    // Tries these outputs in turn (sink descriptions), keeping the first that works.
-    explicit GstSoundDevice(QStringList outputs);
+    // Tries these outputs in turn (sink descriptions), keeping the first that
+    // works; when every one failed or hung, tries them again after retryAfter.
+    explicit GstSoundDevice(QStringList outputs, std::chrono::milliseconds retryAfter = kRetryAfter);
     ~GstSoundDevice() override;
     GstSoundDevice(const GstSoundDevice&) = delete;
     GstSoundDevice& operator=(const GstSoundDevice&) = delete;
@@ -46,6 +52,8 @@ public:
     bool isReady() const;
     // Every output has been tried and none could be opened (so far).
     bool outputsFailed() const;
+    // Threads given up while stuck in the sound stack that have not returned yet.
+    int stuckWorkers() const;
 
     // The outputs tried in turn.
     static QStringList outputCandidates(const QString& sinkDescription);
@@ -57,6 +65,8 @@ public:
 
     static constexpr qint64 kUnknown = -1;
     static constexpr std::chrono::milliseconds kStepDeadline{1500};
+    static constexpr std::chrono::seconds kRetryAfter{60};
+    static constexpr int kMaxStuckWorkers = 8;
 
     struct Shared;
     struct Control;
@@ -73,12 +83,17 @@ private:
     void startWorker(int firstCandidate);
     void post(int kind, const QString& path);
     void watchWorker();
+    void abandonWorker();
+    void forgetReturnedWorkers();
+    void retryOutputs(const QString& path);
 
     std::shared_ptr<Shared> m_shared;
-    std::shared_ptr<Control> m_control; // the current worker's; null when no output is left to try
+    std::shared_ptr<Control> m_control;            // the current worker's; null when no output is left to try
+    std::vector<std::shared_ptr<Control>> m_stuck; // workers given up, until they return
+    quint64 m_lastWorkerToken = 0;
     QStringList m_candidates;
+    std::chrono::milliseconds m_retryAfter;
     bool m_started = false;
-    int m_abandonedWorkers = 0;
     std::chrono::steady_clock::time_point m_retryAt{};
     Command m_lastPlay;
     QTimer m_watchdog;

@@ -310,6 +310,27 @@ TEST_F(NextBellsTest, AroundMidnightTheRestOfTodayAndTomorrowsFirst)
     EXPECT_TRUE(after.contains(QStringLiteral("(dalam 6 jam 59 menit 55 detik)"))) << after.toStdString();
 }
 
+TEST(NextBellsTimeTest, HowLongUntilABellRoundsUpToWholeSeconds)
+{
+    const QDateTime bell(QDate(2026, 12, 14), QTime(8, 0, 0));
+    const struct
+    {
+        QTime now;
+        const char* expected;
+    } cases[] = {
+        {QTime(7, 59, 55, 300), "dalam 5 detik"}, // 4.7 s
+        {QTime(7, 59, 55), "dalam 5 detik"},      // exactly 5 s
+        {QTime(7, 59, 59, 999), "dalam 1 detik"}, {QTime(7, 58, 59, 500), "dalam 1 menit 1 detik"},
+        {QTime(7, 59, 0, 1), "dalam 1 menit"},    {QTime(6, 59, 59, 1), "dalam 1 jam 1 detik"},
+        {QTime(6, 0, 0), "dalam 2 jam"},          {QTime(8, 0, 0), "sekarang"},
+        {QTime(8, 0, 0, 400), "sekarang"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NextBells::inHowLong(QDateTime(bell.date(), c.now), bell), QString::fromUtf8(c.expected))
+            << c.now.toString(QStringLiteral("HH:mm:ss.zzz")).toStdString();
+    }
+}
+
 TEST_F(NextBellsTest, DayWithoutBells)
 {
     add(QStringLiteral("SENIN"), QStringLiteral("07:00:00"));

@@ -1,5 +1,6 @@
 #include "platform/GstSoundDevice.h"
 #include "support/Eventually.h"
+#include "support/HangingOutput.h"
 #include "support/SoundFixtures.h"
 #include "support/TestFiles.h"
 
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -176,6 +179,123 @@ TEST(GstSoundDeviceOutputTest, AnOutputThatNeverAnswersIsGivenUpForTheNext)
     ASSERT_TRUE(eventually([&] { return device.isReady(); }, 15000));
     ASSERT_TRUE(eventually(
         [&] { return device.lengthMs(path) > 0 && device.positionMs(path) == device.lengthMs(path); }, 5000));
+}
+
+// Outputs that hang on demand. The device gives an output up after
+// kStepDeadline, so each hung attempt costs that long.
+class GstSoundDeviceHangTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(SoundFixtures::writeWav(bell, 3000));
+    }
+    static bool failed(const GstSoundDevice& device)
+    {
+        return device.lastPlay().outcome == SoundDevice::PlayReport::Outcome::Failed;
+    }
+    // The bell plays through to its end with its whole length.
+    static bool ringsWhole(GstSoundDevice& device, const QString& path, qint64 lengthMs)
+    {
+        return eventually(
+                   [&] {
+                       const qint64 length = device.lengthMs(path);
+                       return length > 0 && device.positionMs(path) == length;
+                   },
+                   lengthMs + 8000) &&
+               std::abs(device.lengthMs(path) - lengthMs) < 50 &&
+               device.lastPlay().outcome == SoundDevice::PlayReport::Outcome::Started;
+    }
+    // Nothing of a thread that was given up may outlive the test.
+    static void waitForStuckThreads(const GstSoundDevice& device)
+    {
+        EXPECT_TRUE(eventually([&] { return device.stuckWorkers() == 0; }, 8000));
+    }
+
+    QTemporaryDir dir;
+    const QString bell = dir.filePath(QStringLiteral("bel.wav"));
+};
+
+TEST_F(GstSoundDeviceHangTest, AfterEightHungAttemptsTheNextBellRingsOnceTheOutputAnswers)
+{
+    HangingOutput hang;
+    // Tried again at every bell, as the retry time allows.
+    GstSoundDevice device(QStringList{HangingOutput::output()}, 0ms);
+    for (int attempt = 1; attempt <= 8; ++attempt) {
+        device.play(bell);
+        ASSERT_TRUE(eventually([&] { return failed(device); }, 8000)) << attempt;
+        EXPECT_TRUE(device.lastPlay().noOutput) << attempt;
+        EXPECT_EQ(hang.held(), attempt);
+    }
+    // Eight threads stuck at once are the most it keeps: the ninth bell stays silent at once.
+    EXPECT_EQ(device.stuckWorkers(), 8);
+    device.play(bell);
+    EXPECT_TRUE(failed(device));
+    EXPECT_EQ(hang.held(), 8);
+
+    hang.release();
+    ASSERT_TRUE(eventually([&] { return device.isReady(); }, 8000));
+    device.play(bell);
+    EXPECT_TRUE(ringsWhole(device, bell, 3000));
+    waitForStuckThreads(device);
+}
+
+TEST_F(GstSoundDeviceHangTest, AnOutputThatAnswersAgainRingsTheNextBellWithoutWaitingForTheRetryTime)
+{
+    HangingOutput hang;
+    GstSoundDevice device(QStringList{HangingOutput::output()});
+    device.play(bell);
+    ASSERT_TRUE(eventually([&] { return failed(device); }, 8000));
+    EXPECT_TRUE(device.outputsFailed());
+    hang.release();
+    ASSERT_TRUE(eventually([&] { return device.isReady(); }));
+    device.play(bell);
+    EXPECT_TRUE(ringsWhole(device, bell, 3000));
+    waitForStuckThreads(device);
+}
+
+TEST_F(GstSoundDeviceHangTest, AStaleWorkersLateAnswerChangesNothingForTheCurrentPlay)
+{
+    for (const auto late : {HangingOutput::Mode::HangThenFail, HangingOutput::Mode::Hang}) {
+        SCOPED_TRACE(late == HangingOutput::Mode::HangThenFail ? "late failure" : "late success");
+        // Tried again at every sound, as the retry time allows.
+        GstSoundDevice device(QStringList{HangingOutput::output("first"), HangingOutput::output("second")}, 0ms);
+        std::atomic<int> started{0};
+        device.setAudioStartedHook([&] { ++started; });
+        {
+            HangingOutput refuse(HangingOutput::Mode::Refuse);
+            ASSERT_TRUE(eventually([&] { return device.outputsFailed(); }));
+        }
+        // The bell tries the first output again, which hangs; the second plays it.
+        HangingOutput hang(late, "first");
+        device.play(bell);
+        ASSERT_TRUE(eventually([&] { return device.positionMs(bell) > 200; }, 8000));
+        ASSERT_EQ(hang.held(), 1);
+
+        // The thread given up answers now, about this very play.
+        hang.release();
+        EXPECT_FALSE(eventually(
+            [&] { return device.lengthMs(bell) <= 0 || failed(device) || !device.isReady() || started != 1; }, 1000));
+        EXPECT_TRUE(ringsWhole(device, bell, 3000));
+        EXPECT_EQ(started.load(), 1);
+        waitForStuckThreads(device);
+    }
+}
+
+TEST_F(GstSoundDeviceHangTest, AStaleWorkersLateOpeningLeavesTheDeviceAsItIs)
+{
+    HangingOutput hang;
+    // The first output hangs opening; the second cannot open at all.
+    GstSoundDevice device(QStringList{HangingOutput::output(), QStringLiteral("alsasink device=hw:99")});
+    device.play(bell);
+    ASSERT_TRUE(eventually([&] { return failed(device); }, 8000));
+    ASSERT_TRUE(device.outputsFailed());
+
+    hang.release(); // the first output's thread, long given up, opens it after all
+    EXPECT_FALSE(eventually([&] { return device.isReady() || !device.outputsFailed() || !failed(device); }, 2000));
+    EXPECT_TRUE(device.lastPlay().noOutput);
+    waitForStuckThreads(device);
 }
 
 } // namespace
