@@ -1,6 +1,10 @@
 #pragma once
 
+#include "BellLock.h"
+
 #include <QString>
+
+#include <optional>
 
 class StartupEntry;
 
@@ -25,6 +29,8 @@ public:
     virtual bool audioOutput(QString& which) = 0;
     // The process id of the Lakri running for this user; 0 when none runs.
     virtual qint64 runningPid() const = 0;
+    // The copy that rings the schedule's bells (this user's or another's); none when no copy does.
+    virtual std::optional<BellRinger> bellRinger() const = 0;
     virtual bool startsWithDesktop() const = 0;
     // The power-off command can be found.
     virtual bool powerOffCommandFound(const QString& program) const = 0;
@@ -32,16 +38,18 @@ public:
 
 // The facts of this Linux computer: adjtimex for the clock, the sound stack
 // the bells use for the output, the single-instance lock (read, never taken)
-// for a running Lakri, the autostart entry.
+// for a running Lakri, the bell lock beside the schedule (read, never taken)
+// for the copy that rings, the autostart entry.
 class LinuxSystemFacts final : public SystemFacts
 {
 public:
-    LinuxSystemFacts(QString soundSink, QString runtimeDir, StartupEntry& autostart);
+    LinuxSystemFacts(QString soundSink, QString runtimeDir, QString schedulePath, StartupEntry& autostart);
 
     ClockSync clockSync() const override;
     QString timeLocale() const override;
     bool audioOutput(QString& which) override;
     qint64 runningPid() const override;
+    std::optional<BellRinger> bellRinger() const override;
     bool startsWithDesktop() const override;
     bool powerOffCommandFound(const QString& program) const override;
 
@@ -51,5 +59,6 @@ public:
 private:
     QString m_soundSink;
     QString m_runtimeDir;
+    QString m_schedulePath;
     StartupEntry& m_autostart;
 };

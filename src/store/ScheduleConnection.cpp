@@ -36,7 +36,7 @@ ScheduleConnection::Follow ScheduleConnection::followFile()
     // trust its cache over a file copied in place: only a fresh open sees
     // what is at the path now. Our own writes come here too, harmlessly.
     try {
-        m_database->reopen();
+        m_database->reopen(Database::Wait::Never); // on the bell's thread
     } catch (const DatabaseError& error) {
         if (!m_failing)
             qCWarning(lcStore) << "the schedule" << m_database->path() << "cannot be read:" << error.number()
@@ -53,6 +53,12 @@ ScheduleConnection::Follow ScheduleConnection::followFile()
     else if (replaced)
         qCInfo(lcStore) << "the schedule" << m_database->path() << "was replaced or changed by another program";
     return replaced ? Follow::Replaced : Follow::Reopened;
+}
+
+bool ScheduleConnection::isLockedOut(const DatabaseError& error)
+{
+    const int primary = error.number() & 0xff; // extended codes keep the primary one in the low byte
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 ScheduleStatements ScheduleConnection::statements()
