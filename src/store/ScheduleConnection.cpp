@@ -5,12 +5,15 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 void ScheduleConnection::open(const QString& path)
 {
     m_database = Database::openExisting(path);
     m_stamp = FileStamp::of(path);
     m_writesSeen = 0;
     m_failing = false;
+    m_openedAfresh = true;
 }
 
 void ScheduleConnection::openReadOnly(const QString& path)
@@ -19,12 +22,16 @@ void ScheduleConnection::openReadOnly(const QString& path)
     m_stamp = FileStamp::of(path);
     m_writesSeen = 0;
     m_failing = false;
+    m_openedAfresh = true;
 }
 
 ScheduleConnection::Follow ScheduleConnection::followFile()
 {
     if (!m_database || m_database->inTransaction())
         return Follow::Unchanged;
+    // Opened by its owner since the last call (a restore opens the restored file): read it afresh.
+    if (std::exchange(m_openedAfresh, false))
+        return Follow::Reopened;
     const FileStamp now = FileStamp::of(m_database->path());
     // A file changed while we wrote nothing was changed by someone else.
     const bool changedByUs = m_database->writes() != m_writesSeen;

@@ -37,8 +37,8 @@ public:
     };
     // Opens the file afresh when the file at the path is no longer the one
     // read (another file, or changed by someone), or when the last attempt
-    // failed. A released connection stays released. Never throws, and never
-    // waits for another program's lock on the file: it fails and is tried again.
+    // failed; says Reopened also when open() was called since the last time. A released connection stays released.
+    // Never throws, and never waits for another program's lock on the file: it fails and is tried again.
     Follow followFile();
 
     // The failure is another program's lock on the file, held for the moment.
@@ -53,4 +53,5 @@ private:
     FileStamp m_stamp;
     quint64 m_writesSeen = 0;
     bool m_failing = false;
+    bool m_openedAfresh = false;
 };

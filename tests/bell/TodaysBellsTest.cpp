@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -151,6 +152,33 @@ TEST_F(TodaysBellsTest, AChangeSavedJustBeforeItsSecondRingsThen)
     }
     tickAt(at(14, 7, 0, 2, 2));
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/sendiri.wav", "/bel/lain.wav"}));
+}
+
+TEST_F(TodaysBellsTest, ARestoredScheduleRingsFromTheNextSecondHoweverOldItsFileIs)
+{
+    entry(QStringLiteral("SENIN"), QStringLiteral("07:00:02"), QStringLiteral("/bel/lama.wav"));
+    startAt(at(14, 7, 0, 0));
+    // The restore: the connection released, a verified copy moved in, the connection opened on it.
+    const QString restored = program.dir() + QStringLiteral("/restored.db3");
+    ASSERT_TRUE(QFile::copy(program.databasePath(), restored));
+    {
+        ScheduleConnection copy;
+        copy.open(restored);
+        copy.statements().fullDelete();
+        copy.statements().entryInsert({QStringLiteral("SENIN"), QStringLiteral("07:00:02"),
+                                       QStringLiteral("/bel/baru.wav"), QStringLiteral("BEL"), 1});
+    }
+    QFile file(restored);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    file.close();
+    program.connection.release();
+    ASSERT_EQ(::rename(QFile::encodeName(restored).constData(), QFile::encodeName(program.databasePath()).constData()),
+              0);
+    program.connection.open(program.databasePath());
+    tickAt(at(14, 7, 0, 1));
+    tickAt(at(14, 7, 0, 2));
+    EXPECT_EQ(program.sound.plays, QStringList({"/bel/baru.wav"}));
 }
 
 TEST_F(TodaysBellsTest, MidnightRingsTheNewDayEvenWhenTheFileCannotBeReadThenAndLateBeatsCatchUpAcrossIt)
