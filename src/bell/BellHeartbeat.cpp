@@ -139,9 +139,10 @@ void BellHeartbeat::keepBellsFor(const QDateTime& second)
 
 void BellHeartbeat::readFailed(const QDateTime& second, int number, const QString& description, bool locked)
 {
-    // The bells read before ring on; the next beat reads again.
-    qCWarning(lcBell) << "the bells of" << second.date().toString(Qt::ISODate) << "cannot be read:" << number
-                      << description << "- ringing the bells read before";
+    // The bells read before ring on; the next beat reads again. Logged once a run of failures.
+    if (!m_databaseFailing && m_lockedBeats == 0)
+        qCWarning(lcBell) << "the bells of" << second.date().toString(Qt::ISODate) << "cannot be read:" << number
+                          << description << "- ringing the bells read before, reading again every second";
     // A moment's lock by another program is no outage: said once it lasts.
     if (locked && ++m_lockedBeats < kLockedBeatsBeforeReport)
         return;
