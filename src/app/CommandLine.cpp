@@ -62,7 +62,7 @@ int next()
         print(QStringLiteral("Jadwal \"%1\" tidak dapat dibaca: %2 - %3\n")
                   .arg(folder.databasePath())
                   .arg(error.number())
-                  .arg(error.description()),
+                  .arg(error.meaning()),
               stderr);
         return 1;
     }

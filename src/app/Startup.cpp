@@ -6,6 +6,7 @@
 #include "menu/MenuForm.h"
 #include "platform/Logging.h"
 #include "platform/SingleInstance.h"
+#include "settings/LeftoverSweep.h"
 #include "settings/SettingsOpener.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramFolder.h"
@@ -35,10 +36,14 @@ bool Startup::run()
         exitRoutine(false);
         return false;
     }
+    // Before the clock starts ringing: a directory listing, and rarely a removal.
+    LeftoverSweep::sweep(QFileInfo(path).absolutePath());
+    LeftoverSweep::sweep(m_services.folder.resolve(QStringLiteral("\\Backup")));
     try {
         m_services.connection.open(path);
     } catch (const DatabaseError& error) {
-        m_services.boxes.errorBox(error.number(), error.description());
+        qCWarning(lcStore) << "cannot open the schedule" << path << ":" << error.number() << error.description();
+        m_services.boxes.errorBox(error);
         return false;
     }
 

@@ -9,6 +9,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/ScheduleBellLock.h"
 #include "platform/WindowHints.h"
+#include "shell/EnterPressesButton.h"
 #include "shell/IndonesianQtTexts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramEnd.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     GstSoundDevice sound(settings.read(SettingsKeys::SoundSink));
     DesktopWindowHints hints;
     WindowKeeper keeper(hints);
+    EnterPressesButton enterKey;
     JsonRegistryStore registry = JsonRegistryStore::forThisUser();
     JournalWriter journalFile(BellJournal::defaultFilePath());
     BellJournal journal(journalFile, clock, sound);

@@ -122,7 +122,7 @@ void BellCheck::checkSchedule(CheckReport& report)
         report.findings.append({Kind::Problem, QStringLiteral("Berkas jadwal \"%1\" tidak dapat dibaca: %2 - %3")
                                                    .arg(report.schedulePath)
                                                    .arg(error.number())
-                                                   .arg(error.description())});
+                                                   .arg(error.meaning())});
         return;
     }
     report.entryCount = int(entries.size());

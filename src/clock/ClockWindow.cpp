@@ -3,9 +3,11 @@
 #include "ClockPicture.h"
 #include "menu/MenuForm.h"
 #include "platform/Clock.h"
+#include "platform/ErrorText.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
 #include "platform/WindowHints.h"
+#include "ScreenPlace.h"
 #include "shell/DesignFont.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ProgramFolder.h"
@@ -35,7 +37,6 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     setWindowIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))));
     const Twips twips(m_twipsPerPixel);
     resize(twips.sizeToPixels(kDesignWidth, kDesignHeight));
-    move(twips.toPixels(kDesignLeft, kDesignTop));
 
     // The picture area and what sits on it.
     m_picture = new ClockPicture(m_hands, m_twipsPerPixel,
@@ -51,6 +52,7 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     // Load: each step on its own; a failing one leaves the rest to run.
     const QString skin = m_services.settings.read(SettingsKeys::Skins);
     placeFromSettings();
+    connect(new ScreenChanges(this), &ScreenChanges::changed, this, &ClockWindow::placeFromSettings);
     // Referring to the menu form loads it: keep-on-top, and the tray when the program ended minimised.
     m_menu = std::make_unique<MenuForm>(m_services, *this);
     m_menu->load();
@@ -62,8 +64,9 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     fitLabel(m_day);
     connect(&m_heartbeat, &BellHeartbeat::secondShown, this, &ClockWindow::showSecond);
     connect(&m_heartbeat, &BellHeartbeat::dayLookedUp, this, &ClockWindow::showDay);
-    connect(&m_heartbeat, &BellHeartbeat::databaseFailed, this, [this](int number, const QString& description) {
-        reportLater(MessageBoxes::errorText(number, description));
+    // The heartbeat's failures are SQLite's; their English text is in the bell log already.
+    connect(&m_heartbeat, &BellHeartbeat::databaseFailed, this, [this](int number, const QString&) {
+        reportLater(MessageBoxes::errorText(number, ErrorText::forSqliteError(number)));
     });
     connect(&m_heartbeat, &BellHeartbeat::powerOffFailed, this, &ClockWindow::reportLater);
     // A copy that does not ring says who does, where the user looks for it.
@@ -108,16 +111,24 @@ void ClockWindow::fitLabel(QLabel* label)
 void ClockWindow::placeFromSettings()
 {
     // Positions are stored as decimal text in twips; a value that is not a
-    // number leaves the window where it is. QLocale::c(): the store always
-    // uses a decimal point, whatever the user's locale.
+    // number leaves the design place on that axis. QLocale::c(): the store
+    // always uses a decimal point, whatever the user's locale.
     const Twips twips(m_twipsPerPixel);
+    QPoint place = twips.toPixels(kDesignLeft, kDesignTop);
     bool ok = false;
     const double x = QLocale::c().toDouble(m_services.settings.read(SettingsKeys::X), &ok);
     if (ok)
-        move(twips.toPixels(x), y());
+        place.setX(twips.toPixels(x));
     const double y = QLocale::c().toDouble(m_services.settings.read(SettingsKeys::Y), &ok);
     if (ok)
-        move(pos().x(), twips.toPixels(y));
+        place.setY(twips.toPixels(y));
+    // A place saved on a larger screen or a monitor since removed would leave the clock out of
+    // reach: it is shown on the nearest screen instead. The saved place stays as the user left
+    // it, so the clock goes back there when that screen is back.
+    const QPoint reachable = ScreenPlace::within(QRect(place, size()), ScreenPlace::screenAreas());
+    if (reachable != place)
+        qCInfo(lcUi) << "clock's saved place" << place << "is off the screens; shown at" << reachable;
+    move(reachable);
 }
 
 void ClockWindow::showSkin(const QString& skinName)

@@ -65,6 +65,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The saved place (or the design's), moved onto a screen when it is off all of them.
     void placeFromSettings();
     QLabel* addLabel(const QString& name, const QString& caption, double left, double top, double width);
     void fitLabel(QLabel* label);

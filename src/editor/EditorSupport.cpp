@@ -11,7 +11,7 @@ namespace EditorSupport {
 void reportDatabaseError(MessageBoxes& boxes, const DatabaseError& error)
 {
     qCWarning(lcEditor) << "schedule statement failed:" << error.number() << error.description();
-    boxes.errorBox(error.number(), error.description());
+    boxes.errorBox(error);
 }
 
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent)

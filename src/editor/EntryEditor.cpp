@@ -167,6 +167,8 @@ void EntryEditor::build()
     connect(m_minute, &QLineEdit::textChanged, this, &EntryEditor::minuteChanged);
     connect(m_all, &QCheckBox::toggled, this, &EntryEditor::checkAll);
     connect(m_sounds, &QComboBox::activated, this, &EntryEditor::soundChosen);
+    // The path is what is stored: the list shows the sound it names, or its prompt.
+    connect(m_music, &QLineEdit::textChanged, this, &EntryEditor::showSoundOfPath);
     connect(m_browse, &QPushButton::clicked, this, &EntryEditor::browse);
     connect(m_play, &QPushButton::clicked, this, &EntryEditor::play);
     connect(m_stop, &QPushButton::clicked, this, [this] { m_services.sound.stop(); });
@@ -196,9 +198,15 @@ void EntryEditor::focusIfShown(QWidget* widget)
 
 void EntryEditor::emptyFields()
 {
+    emptyTimeAndDescription();
+    m_music->clear(); // the sound list follows: back to its prompt
+    m_keptSound.clear();
+}
+
+void EntryEditor::emptyTimeAndDescription()
+{
     m_hour->clear();
     m_minute->clear();
-    m_music->clear();
     m_description->clear();
     m_second->setText(QStringLiteral("00"));
 }
@@ -253,6 +261,27 @@ void EntryEditor::loadEntry(const QString& day, const QString& time, const QStri
     m_hour->setText(time.left(2));
     m_minute->setText(time.mid(3, 2));
     m_second->setText(time.size() == 8 ? time.right(2) : QStringLiteral("00"));
+    m_shownAtLoad = shownFields();
+}
+
+QStringList EntryEditor::shownFields() const
+{
+    return {typedTime(), m_music->text(), m_description->text()};
+}
+
+QString EntryEditor::typedTime() const
+{
+    return m_hour->text() + QLatin1Char(':') + m_minute->text() + QLatin1Char(':') + m_second->text();
+}
+
+bool EntryEditor::hasUnsavedInput() const
+{
+    if (isHidden())
+        return false;
+    if (m_mode == Mode::New)
+        return !m_hour->text().isEmpty() || !m_minute->text().isEmpty() || m_second->text() != QLatin1String("00") ||
+               !m_description->text().isEmpty() || m_music->text() != m_keptSound;
+    return shownFields() != m_shownAtLoad;
 }
 
 void EntryEditor::hourChanged(const QString& text)
@@ -319,11 +348,26 @@ void EntryEditor::save()
         focusIfShown(m_hour);
         return;
     }
-    const QString time = m_hour->text() + QLatin1Char(':') + m_minute->text() + QLatin1Char(':') + m_second->text();
+    const QString time = typedTime();
+    if (m_mode == Mode::New && checkedDays().isEmpty()) {
+        m_services.boxes.information(QStringLiteral("Silahkan tentukan Hari !"));
+        focusIfShown(m_days);
+        return;
+    }
+    // A bell without a sound rings silently: saved only when the user says so.
+    if (m_music->text().trimmed().isEmpty() &&
+        !m_services.boxes.confirm(QStringLiteral("Bunyi bel belum dipilih. Simpan tanpa bunyi?"), BoxAnswer::No)) {
+        focusIfShown(m_sounds);
+        return;
+    }
     if (m_mode == Mode::New) {
         if (!insertCheckedDays(time))
             return;
         focusIfShown(m_hour);
+        // The next entry is typed the same way, often with the same bell: the sound stays chosen,
+        // shown in both the list and the path, and is what that entry stores.
+        emptyTimeAndDescription();
+        m_keptSound = m_music->text();
     } else {
         try {
             if (!stillAsLoaded()) {
@@ -339,7 +383,6 @@ void EntryEditor::save()
         }
         closeFrame();
     }
-    emptyFields();
     emit saved();
 }
 
@@ -361,22 +404,22 @@ QString EntryEditor::staleEntryText()
                           "Pilih lagi data itu dari daftar, lalu ubah kembali.");
 }
 
+QList<QListWidgetItem*> EntryEditor::checkedDays() const
+{
+    QList<QListWidgetItem*> checked;
+    for (int i = 0; i < m_days->count(); ++i) {
+        if (m_days->item(i)->checkState() == Qt::Checked)
+            checked.append(m_days->item(i));
+    }
+    return checked;
+}
+
 bool EntryEditor::insertCheckedDays(const QString& time)
 {
     QVector<ScheduleEntry> entries;
-    QList<QListWidgetItem*> checked;
-    for (int i = 0; i < m_days->count(); ++i) {
-        QListWidgetItem* day = m_days->item(i);
-        if (day->checkState() != Qt::Checked)
-            continue;
-        entries.append({day->text(), time, m_music->text(), m_description->text(), i + 1});
-        checked.append(day);
-    }
-    if (entries.isEmpty()) {
-        m_services.boxes.information(QStringLiteral("Silahkan tentukan Hari !"));
-        focusIfShown(m_days);
-        return false;
-    }
+    const QList<QListWidgetItem*> checked = checkedDays();
+    for (QListWidgetItem* day : checked)
+        entries.append({day->text(), time, m_music->text(), m_description->text(), m_days->row(day) + 1});
     InsertOutcome outcome;
     try {
         outcome = m_services.connection.statements().insertEach(entries);
@@ -428,7 +471,15 @@ void EntryEditor::listSoundFiles(const QString& folder, const QString& pattern)
 void EntryEditor::fillSoundChoices()
 {
     listSoundFiles(soundFolder(), QStringLiteral("mp3"));
-    m_sounds->setCurrentIndex(0);
+    showSoundOfPath();
+}
+
+void EntryEditor::showSoundOfPath()
+{
+    const QString path = m_music->text();
+    const QString inFolder = kSoundFolderName + QLatin1Char('/');
+    const int listed = path.startsWith(inFolder) ? m_sounds->findData(path.mid(inFolder.size())) : -1;
+    m_sounds->setCurrentIndex(qMax(listed, 0));
 }
 
 void EntryEditor::soundChosen(int index)
@@ -445,7 +496,6 @@ void EntryEditor::browse()
     if (chosen.isEmpty())
         return;
     m_music->setText(chosen);
-    m_sounds->setCurrentIndex(0);
 }
 
 void EntryEditor::play()

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 // The frame "Atur Jadwal" (FrAtur) over the schedule list: new entries for
@@ -48,6 +49,10 @@ public:
     // Where the sound choices come from: the program folder's Sound, in whatever case it is written.
     QString soundFolder() const;
 
+    // Something typed in the open frame that no save has stored yet: a new entry's fields, or
+    // a change that differs from the entry as it was loaded. A hidden frame holds nothing typed.
+    bool hasUnsavedInput() const;
+
     // Said when a change would overwrite an entry another program changed since it was opened.
     static QString staleEntryText();
 
@@ -66,7 +71,13 @@ protected:
 private:
     void build();
     void setShown(bool shown);
+    // Every field, the sound included.
     void emptyFields();
+    void emptyTimeAndDescription();
+    QList<QListWidgetItem*> checkedDays() const;
+    // Time, sound path and description as the fields show them.
+    QStringList shownFields() const;
+    void showSoundOfPath();
     void focusIfShown(QWidget* widget);
     void hourChanged(const QString& text);
     void minuteChanged(const QString& text);
@@ -75,6 +86,8 @@ private:
     void browse();
     void play();
     bool timeFieldsValid() const;
+    // hh:mm:ss as the three fields hold it.
+    QString typedTime() const;
     // The entry being changed is still in the schedule as it was loaded:
     // another program may have replaced the file since. Throws DatabaseError.
     bool stillAsLoaded();
@@ -86,6 +99,10 @@ private:
     qint64 m_selectedId = 0;
     // Day, time, sound and description as the clicked entry was read.
     QStringList m_loaded;
+    // The fields as that entry filled them, to tell a change typed since.
+    QStringList m_shownAtLoad;
+    // The sound a new entry's save left chosen for the next one: no typing of its own.
+    QString m_keptSound;
 
     QListWidget* m_days;
     QCheckBox* m_all;

@@ -127,9 +127,9 @@ void ScheduleTab::build()
     connect(m_filter, &QComboBox::currentIndexChanged, this, &ScheduleTab::refreshList);
     m_filter->installEventFilter(this);
     m_list->installEventFilter(this);
-    // A click, or moving through the list with the keys, chooses the row.
-    connect(m_list, &QTreeView::clicked, this, &ScheduleTab::rowClicked);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &ScheduleTab::rowClicked);
+    // Only a highlighted row is chosen: by a click, or by moving through the list with the keys. The
+    // focus alone (Tab into the list) marks a row without highlighting it, and chooses nothing.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ScheduleTab::selectionChanged);
     connect(m_new, &QPushButton::clicked, m_editor, &EntryEditor::openNew);
     connect(m_change, &QPushButton::clicked, m_editor, &EntryEditor::openChange);
     connect(m_copyCommand, &QPushButton::clicked, this, [this] { m_copy->open(m_filter->currentIndex()); });
@@ -176,10 +176,24 @@ void ScheduleTab::refreshList()
     }
 }
 
-void ScheduleTab::rowClicked(const QModelIndex& index)
+QModelIndex ScheduleTab::selectedRow() const
 {
-    if (!index.isValid() || m_rows->rowCount() == 0)
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QModelIndex() : rows.constFirst();
+}
+
+void ScheduleTab::selectionChanged()
+{
+    const QModelIndex index = selectedRow();
+    if (!index.isValid()) {
+        setRowCommandsEnabled(false);
         return;
+    }
+    rowChosen(index);
+}
+
+void ScheduleTab::rowChosen(const QModelIndex& index)
+{
     setRowCommandsEnabled(true);
     const QString number = m_rows->row(index.row()).at(0);
     bool ok = false;
@@ -207,6 +221,8 @@ void ScheduleTab::rowClicked(const QModelIndex& index)
 
 void ScheduleTab::deleteEntry()
 {
+    if (!selectedRow().isValid())
+        return;
     if (!m_services.boxes.confirm(QStringLiteral("Hapus data ") + m_selectedDescription + QStringLiteral(" ?")))
         return;
     try {
@@ -267,10 +283,12 @@ bool ScheduleTab::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_filter && event->type() == QEvent::FocusIn) {
         // Choosing another day is about to start: nothing is chosen in the list any more.
+        m_list->clearSelection();
         setRowCommandsEnabled(false);
     } else if (watched == m_list && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (m_delete->isEnabled())
+        // Only on a highlighted row; a list that merely has the focus deletes nothing.
+        if (m_delete->isEnabled() && selectedRow().isValid())
             m_delete->click();
         return true;
     }

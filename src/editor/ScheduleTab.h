@@ -40,7 +40,10 @@ protected:
 
 private:
     void build();
-    void rowClicked(const QModelIndex& index);
+    // The highlighted row, or an invalid index when none is.
+    QModelIndex selectedRow() const;
+    void selectionChanged();
+    void rowChosen(const QModelIndex& index);
     void deleteEntry();
     void deleteAllShown();
     void setRowCommandsEnabled(bool enabled);

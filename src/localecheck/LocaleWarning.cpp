@@ -11,5 +11,7 @@ QString LocaleWarning::text(const QString& country)
 void MessageBoxLocaleWarning::show(const QString& country)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Vemtra"), text(country), QMessageBox::Ok);
+    // Vemtra knows nothing of Lakri's clock, which may be kept above every window: over it all the same.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }

@@ -41,15 +41,15 @@ void ScheduleBackup::run()
                                   QStringLiteral("' sudah ada.\r\nGanti dengan jadwal yang sekarang?")))
         return;
     try {
-        StagedCopy staged(target);
-        // The rename and its sync wait on the disk too: off the clock's thread as well.
+        // Every step waits on the disk (a USB stick may take seconds): all off the clock's thread.
         runOffThread([&] {
+            StagedCopy staged(target);
             ScheduleFile::copy(database, staged.path());
             staged.commit();
         });
     } catch (const DatabaseError& error) {
         qCWarning(lcBackup) << "backup to" << target << "failed:" << error.number() << error.description();
-        m_services.boxes.errorBox(error.number(), error.description());
+        m_services.boxes.errorBox(error);
         return;
     }
     m_services.boxes.show({BoxIcon::Information, BoxButtons::Ok, {}, doneText()});

@@ -7,11 +7,10 @@
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
-#include "StagedCopy.h"
 #include "store/DatabaseError.h"
-#include "store/ScheduleConnection.h"
 #include "store/ScheduleFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -41,42 +40,44 @@ void ScheduleRestore::run()
                                   QFileInfo(chosen).fileName() + QStringLiteral("'.\r\nLanjutkan?")))
         return;
 
-    const QString database = m_services.folder.databasePath();
     try {
-        StagedCopy staged(database);
-        runOffThread([&] {
-            ScheduleFile::copy(chosen, staged.path());
-            ScheduleFile::verify(staged.path());
-        });
-        m_services.connection.release();
-        try {
-            const QFileInfo info(database);
-            const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                                 QStringLiteral("-sebelum-restore-") +
-                                 m_services.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            const QString kept = StagedCopy::keepAs(database, stem, QLatin1Char('.') + info.suffix());
-            qCInfo(lcRestore) << "the replaced schedule is kept as" << kept;
-            staged.commit();
-        } catch (const DatabaseError&) {
-            reopen();
-            throw;
-        }
+        replaceSchedule(chosen);
     } catch (const DatabaseError& error) {
         qCWarning(lcRestore) << "restore of" << chosen << "failed:" << error.number() << error.description();
-        m_services.boxes.errorBox(error.number(), error.description());
+        m_services.boxes.errorBox(error);
         return;
     }
-    // The bells ring from the restored schedule until the message is closed.
-    reopen();
+    // The bells ring from the restored schedule until the message is closed:
+    // the connection follows the new file at the next second.
     m_services.boxes.show({BoxIcon::Information, BoxButtons::Ok, {}, doneText()});
     m_services.end.endNow();
 }
 
-void ScheduleRestore::reopen()
+void ScheduleRestore::replaceSchedule(const QString& chosen)
 {
-    try {
-        m_services.connection.open(m_services.folder.databasePath());
-    } catch (const DatabaseError& error) {
-        qCWarning(lcRestore) << "cannot open the schedule again:" << error.number() << error.description();
-    }
+    const QString database = m_services.folder.databasePath();
+    const QFileInfo info(database);
+    const QString keptStem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                             QStringLiteral("-sebelum-restore-") +
+                             m_services.clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // The bells' connection stays open on the schedule throughout, so they
+    // ring from it while the disk works on a thread of its own; once the new
+    // file is in place the connection follows it as it follows any file put
+    // there, trying again every second should it not open.
+    runOffThread([&] {
+        StagedCopy staged(database);
+        ScheduleFile::copy(chosen, staged.path());
+        ScheduleFile::verify(staged.path());
+        const QString kept = StagedCopy::keepAs(database, keptStem, QLatin1Char('.') + info.suffix());
+        try {
+            m_commit(staged);
+        } catch (const DatabaseError&) {
+            // Until the rename the kept name is only a second name of the
+            // schedule; after it, the one name of the replaced schedule.
+            if (!staged.isCommitted())
+                QFile::remove(kept);
+            throw;
+        }
+        qCInfo(lcRestore) << "the schedule is restored from" << chosen << "; the replaced one is kept as" << kept;
+    });
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "StagedCopy.h"
+
 #include <QString>
+
+#include <functional>
 
 struct Services;
 
@@ -10,7 +14,14 @@ struct Services;
 class ScheduleRestore
 {
 public:
-    explicit ScheduleRestore(Services& services) : m_services(services) {}
+    // The swap's last step, which puts the staged copy in the schedule's
+    // place; a test puts a failing one here, as a full or broken disk would.
+    using Commit = std::function<void(StagedCopy&)>;
+
+    explicit ScheduleRestore(Services& services, Commit commit = &StagedCopy::commit)
+        : m_services(services), m_commit(std::move(commit))
+    {
+    }
 
     void run();
 
@@ -18,8 +29,11 @@ public:
     static QString refusedText(const QString& fileName);
 
 private:
-    // Opens the connection again on the schedule file, whichever it now is.
-    void reopen();
+    // Copies chosen beside the schedule, checks the copy, keeps the schedule
+    // under a dated name and puts the copy in its place. Throws DatabaseError;
+    // nothing is replaced unless it returns.
+    void replaceSchedule(const QString& chosen);
 
     Services& m_services;
+    Commit m_commit;
 };

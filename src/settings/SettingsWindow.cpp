@@ -2,6 +2,7 @@
 
 #include "BackupFrame.h"
 #include "DesignPlace.h"
+#include "editor/EntryEditor.h"
 #include "editor/ScheduleTab.h"
 #include "OptionsFrame.h"
 #include "platform/WindowHints.h"
@@ -183,16 +184,36 @@ bool SettingsWindow::runPasswordGate()
         m_services.boxes.askMasked({QStringLiteral("Masukkan password yang berlaku..."),
                                     QStringLiteral("Administrator"), QString(), QStringLiteral("X"), 15, false});
     if (answer.cancelled) {
-        close();
+        closeRefused();
         return false;
     }
     if (!AdminPassword(m_services.registry).matches(answer.text)) {
         m_services.boxes.show({BoxIcon::Stop, BoxButtons::Ok, {}, QStringLiteral("Password anda salah !")});
-        close();
+        closeRefused();
         return false;
     }
     m_options->check3()->setChecked(true);
     return true;
+}
+
+void SettingsWindow::closeRefused()
+{
+    // Without the password nothing in the window may be kept, typed or not.
+    QScopedValueRollback<bool> refused(m_closingRefused, true);
+    close();
+}
+
+QString SettingsWindow::unsavedEntryText()
+{
+    return QStringLiteral("Data belum disimpan. Tutup tanpa menyimpan?");
+}
+
+void SettingsWindow::reject()
+{
+    if (!m_closingRefused && m_schedule->editor()->hasUnsavedInput() &&
+        !m_services.boxes.confirm(unsavedEntryText(), BoxAnswer::No))
+        return;
+    QDialog::reject();
 }
 
 QString SettingsWindow::helpText()

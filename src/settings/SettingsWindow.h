@@ -45,6 +45,11 @@ public:
     ScheduleTab* schedule() const { return m_schedule; }
     XPTextbox* helpBox() const { return m_help; }
 
+    // Escape and the close box: the window closes unless an entry typed in the editor would be
+    // lost and the user keeps it.
+    void reject() override;
+    static QString unsavedEntryText();
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -53,6 +58,8 @@ private:
     void buildTabs();
     void showHelp(int index);
     QRect twips(double left, double top, double width, double height) const;
+    // Closes without asking about a typed entry: the password was refused.
+    void closeRefused();
 
     Services& m_services;
     std::unique_ptr<StartupEntry> m_startupEntry;
@@ -64,5 +71,6 @@ private:
     BackupFrame* m_backup;
     XPTextbox* m_help;
     bool m_gateOpen = false;
+    bool m_closingRefused = false; // set while closeRefused closes the window
     bool m_leftForAnotherWindow = true;
 };

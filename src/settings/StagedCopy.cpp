@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,26 +17,59 @@
 Q_LOGGING_CATEGORY(lcStagedCopy, "lakri.settings.stagedcopy")
 
 namespace {
+// Marks our staged files, so a clean-up at start can tell them from anything
+// a user keeps in the same folder.
+const QString kMarker = QStringLiteral(".lakri-tmp-");
+
 [[noreturn]] void throwSystemError(int number)
 {
-    throw DatabaseError(number, qt_error_string(number));
+    throw DatabaseError::system(number);
 }
 
-// A rename is only durable once its folder has reached the disk.
+// Opens path for syncing; a folder is opened as one.
+int openForSync(const QString& path, int flags)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
+}
+
+// Brings the file's data to the disk.
+void syncFile(const QString& path)
+{
+    const int fd = openForSync(path, 0);
+    if (fd < 0)
+        throwSystemError(errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        throwSystemError(error);
+}
+
+// A rename is only durable once its folder has reached the disk. A file
+// system that cannot sync a folder at all (EINVAL: some USB sticks' and
+// network ones) writes its folders itself; that is no failure of ours.
 void syncFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openForSync(folder, O_DIRECTORY);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        throwSystemError(errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
     ::close(fd);
+    if (synced == 0)
+        return;
+    if (error == EINVAL || error == ENOTSUP)
+        qCInfo(lcStagedCopy) << "the folder" << folder
+                             << "cannot be synced on its file system:" << qt_error_string(error);
+    else
+        throwSystemError(error);
 }
 } // namespace
 
 StagedCopy::StagedCopy(const QString& target) : m_target(target)
 {
     const QFileInfo info(target);
-    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + kMarker;
     // Made like any new file (umask, the folder's group and default ACL), not
     // private as a temporary file would be: a shared schedule folder stays shared.
     int fd = -1;
@@ -64,6 +98,7 @@ StagedCopy::~StagedCopy()
 
 void StagedCopy::commit()
 {
+    syncFile(m_path);
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0)
         throwSystemError(errno);
     m_committed = true;
@@ -81,8 +116,18 @@ QString StagedCopy::keepAs(const QString& file, const QString& stem, const QStri
         // Some file systems have no hard links: a copy keeps the contents all the same.
         if (QFileInfo::exists(kept))
             continue;
-        if (QFile::copy(file, kept))
+        errno = 0;
+        if (QFile::copy(file, kept)) {
+            syncFile(kept);
             return kept;
+        }
         throwSystemError(errno ? errno : EIO);
     }
+}
+
+bool StagedCopy::isLeftoverName(const QString& fileName)
+{
+    static const QRegularExpression leftover(QStringLiteral("^\\..+") + QRegularExpression::escape(kMarker) +
+                                             QStringLiteral("[0-9a-z]{1,7}(-journal|-wal|-shm)?$"));
+    return leftover.match(fileName).hasMatch();
 }

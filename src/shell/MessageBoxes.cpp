@@ -1,11 +1,13 @@
 #include "MessageBoxes.h"
 
 #include "MaskedInputBox.h"
+#include "store/DatabaseError.h"
 #include "WindowKeeper.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QWindow>
 
 QString MessageBoxes::errorText(int number, const QString& description)
 {
@@ -17,9 +19,20 @@ void MessageBoxes::errorBox(int number, const QString& description)
     show({BoxIcon::Exclamation, BoxButtons::Ok, {}, errorText(number, description)});
 }
 
-bool MessageBoxes::confirm(const QString& question)
+QString MessageBoxes::errorText(const DatabaseError& error)
 {
-    return show({BoxIcon::Question, BoxButtons::YesNo, QStringLiteral("Confirm"), question}) == BoxAnswer::Yes;
+    return errorText(error.number(), error.meaning());
+}
+
+void MessageBoxes::errorBox(const DatabaseError& error)
+{
+    errorBox(error.number(), error.meaning());
+}
+
+bool MessageBoxes::confirm(const QString& question, BoxAnswer defaultAnswer)
+{
+    return show({BoxIcon::Question, BoxButtons::YesNo, QStringLiteral("Confirm"), question, defaultAnswer}) ==
+           BoxAnswer::Yes;
 }
 
 void MessageBoxes::information(const QString& text, const QString& title)
@@ -34,6 +47,15 @@ QWidget* MessageBoxes::boxParent() const
     if (QWidget* active = QApplication::activeWindow(); active && active->windowType() != Qt::Popup)
         return active;
     return m_owner;
+}
+
+void MessageBoxes::keepAboveClock(QWidget* box) const
+{
+    // The clock's own window knows whether it is kept on top; its widget only until it exists.
+    const QWindow* clock = m_owner ? m_owner->windowHandle() : nullptr;
+    const Qt::WindowFlags flags = clock ? clock->flags() : m_owner ? m_owner->windowFlags() : Qt::WindowFlags();
+    if (!m_owner || flags.testFlag(Qt::WindowStaysOnTopHint))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
 namespace {
@@ -73,6 +95,7 @@ MaskedAnswer QtMessageBoxes::askMasked(const MaskedRequest& request)
 {
     MaskedInputBox box(request.prompt, request.title, request.defaultText, request.mask, request.maxLength,
                        request.digitsOnly, boxParent());
+    keepAboveClock(&box);
     return box.ask();
 }
 
@@ -81,6 +104,9 @@ BoxAnswer QtMessageBoxes::show(const BoxRequest& request)
     const auto buttons = request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
                                                               : QMessageBox::StandardButtons(QMessageBox::Ok);
     CentredMessageBox box(qtIcon(request.icon), titleOf(request), request.text, buttons, boxParent());
+    if (request.buttons == BoxButtons::YesNo)
+        box.setDefaultButton(request.defaultAnswer == BoxAnswer::No ? QMessageBox::No : QMessageBox::Yes);
+    keepAboveClock(&box);
     const int answer = box.exec();
     if (request.buttons == BoxButtons::Ok)
         return BoxAnswer::Ok;
@@ -93,6 +119,7 @@ QString QtMessageBoxes::chooseFile(const FileRequest& request)
     // the clock keeps ticking under it and a test can close it like any box.
     QFileDialog dialog(boxParent(), request.title, request.folder, request.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    keepAboveClock(&dialog);
     if (request.mode == FileRequest::Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class DatabaseError;
+
 enum class BoxIcon
 {
     None,
@@ -61,6 +63,7 @@ struct BoxRequest
     BoxButtons buttons = BoxButtons::Ok;
     QString title; // empty: the program title
     QString text;
+    BoxAnswer defaultAnswer = BoxAnswer::Yes; // the button Enter presses in a Yes/No question
 };
 
 // Every message box of the program goes through here, so a test can answer
@@ -85,10 +88,16 @@ public:
     QString programTitle() const { return m_programTitle; }
 
     // The error box: number " - " description, exclamation icon, one OK button.
+    // The description is shown as given: it must already be Indonesian.
     void errorBox(int number, const QString& description);
     static QString errorText(int number, const QString& description);
-    // Yes/No question titled "Confirm"; true on Yes.
-    bool confirm(const QString& question);
+    // The same for a failure: its number and what it means in Indonesian. The
+    // original English text is for the log, never for the box.
+    void errorBox(const DatabaseError& error);
+    static QString errorText(const DatabaseError& error);
+    // Yes/No question titled "Confirm"; true on Yes. Where saying Yes by mistake would lose
+    // something, No is the default.
+    bool confirm(const QString& question, BoxAnswer defaultAnswer = BoxAnswer::Yes);
     // A problem with what the user typed.
     void information(const QString& text, const QString& title = QStringLiteral("Informasi"));
 
@@ -101,6 +110,10 @@ protected:
     // window, else the clock. Never none: a box of its own would have a taskbar
     // entry and no tie to the program's windows.
     QWidget* boxParent() const;
+    // A new box stays on top while the clock does, so that the clock never covers its text;
+    // and always in a program without a clock of its own (a second start), whose box may open
+    // under the running copy's clock. Before the box is shown.
+    void keepAboveClock(QWidget* box) const;
 
 private:
     QString m_programTitle = QStringLiteral("Lakri");

@@ -2,6 +2,8 @@
 
 #include "DatabaseError.h"
 #include "platform/FileNameBytes.h"
+#include "ScheduleShape.h"
+#include "SqliteHardening.h"
 
 #include <sqlite3.h>
 
@@ -56,18 +58,16 @@ sqlite3* Database::openHandle(const QString& path, int flags, Wait wait)
         sqlite3_close_v2(handle);
         throw DatabaseError(rc, message);
     }
+    // The bell's thread waits for nobody: a file locked now fails at once.
     sqlite3_busy_timeout(handle, wait == Wait::Never ? 0 : kBusyTimeoutMs);
-    // SQLite opens lazily: read the table once so a foreign or empty file is
-    // refused here, before anything runs on it.
-    sqlite3_stmt* probe = nullptr;
-    int probed = sqlite3_prepare_v2(handle, "SELECT * FROM Data LIMIT 0", -1, &probe, nullptr);
-    if (probed == SQLITE_OK)
-        probed = sqlite3_step(probe) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(handle);
-    sqlite3_finalize(probe);
-    if (probed != SQLITE_OK) {
-        const DatabaseError refused(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
+    // SQLite opens lazily: read the schema once so a foreign, empty or crafted
+    // file is refused here, before any statement of ours runs on it.
+    try {
+        SqliteHardening::harden(handle);
+        ScheduleShape::require(handle);
+    } catch (const DatabaseError&) {
         sqlite3_close_v2(handle);
-        throw refused;
+        throw;
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     return handle;

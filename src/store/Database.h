@@ -16,7 +16,7 @@ class Database
 {
 public:
     // Opens an existing SQLite file for reading and writing; never creates one.
-    // Also fails when the file is not a schedule database (no table Data).
+    // Also fails when the file is not a schedule database (ScheduleShape).
     static std::unique_ptr<Database> openExisting(const QString& path);
     // The same, for reading only: nothing run on it can change the file.
     static std::unique_ptr<Database> openReadOnly(const QString& path);

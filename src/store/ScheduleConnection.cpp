@@ -64,6 +64,8 @@ ScheduleConnection::Follow ScheduleConnection::followFile()
 
 bool ScheduleConnection::isLockedOut(const DatabaseError& error)
 {
+    if (error.source() != DatabaseError::Source::Sqlite)
+        return false;
     const int primary = error.number() & 0xff; // extended codes keep the primary one in the low byte
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }

@@ -1,6 +1,8 @@
 #include "ScheduleFile.h"
 
 #include "DatabaseError.h"
+#include "ScheduleShape.h"
+#include "SqliteHardening.h"
 
 #include <QStringList>
 #include <QThread>
@@ -38,6 +40,7 @@ Connection open(const QString& path, int flags)
         fail(raw);
     }
     sqlite3_extended_result_codes(raw, 1);
+    SqliteHardening::harden(raw);
     // The clock's connection writes now and then; wait for it rather than fail.
     sqlite3_busy_timeout(raw, 2000);
     return connection;
@@ -106,16 +109,5 @@ void ScheduleFile::verify(const QString& path)
         if (verdict != QLatin1String("ok"))
             throw DatabaseError(SQLITE_CORRUPT, verdict);
     }
-    const Statement info = prepare(db.get(), "PRAGMA table_info(Data)");
-    QStringList found;
-    int rc;
-    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
-        found << text(info.get(), 1);
-    if (rc != SQLITE_DONE)
-        fail(db.get());
-    bool same = found.size() == columns().size();
-    for (int i = 0; same && i < found.size(); ++i)
-        same = found.at(i).compare(columns().at(i), Qt::CaseInsensitive) == 0;
-    if (!same)
-        throw DatabaseError(SQLITE_SCHEMA, QStringLiteral("table Data has the columns (%1)").arg(found.join(u',')));
+    ScheduleShape::require(db.get());
 }

@@ -16,7 +16,8 @@ public:
     // empty file), page by page through SQLite, and syncs it to disk.
     static void copy(const QString& source, const QString& destination);
 
-    // Throws unless path is an intact SQLite database whose table Data has the
-    // six schedule columns in order.
+    // Throws unless path is an intact SQLite database in the shape of a
+    // schedule (ScheduleShape): a plain table Data with the six columns in
+    // order, no trigger, no view.
     static void verify(const QString& path);
 };

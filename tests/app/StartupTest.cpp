@@ -2,11 +2,15 @@
 #include "bell/BellHeartbeat.h"
 #include "clock/ClockWindow.h"
 #include "editor/ScheduleTab.h"
+#include "platform/ErrorText.h"
 #include "platform/LocalSingleInstance.h"
 #include "settings/SettingsOpener.h"
 #include "shell/Twips.h"
 #include "store/ScheduleConnection.h"
+#include "support/CraftedSchedules.h"
+#include "support/HangGuard.h"
 #include "support/LockHolder.h"
+#include "support/TestFiles.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
@@ -16,12 +20,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <csignal>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class StartupTest : public ::testing::Test
 {
@@ -181,6 +189,76 @@ TEST_F(StartupTest, AScheduleReplacedByAnotherProgramShowsInTheOpenEditorAtTheNe
     }
     startup.clockWindow()->heartbeat().beat();
     EXPECT_EQ(list->rowCount(), 0);
+}
+
+// A file made to hang or change the program (Data a recursive view, a
+// trigger, a virtual table) is refused at once, in Indonesian, untouched.
+TEST_F(StartupTest, ACraftedScheduleIsRefusedAtOnceInIndonesianAndLeftAsItIs)
+{
+    for (const CraftedSchedule& crafted : craftedSchedules()) {
+        SCOPED_TRACE(crafted.name);
+        program = std::make_unique<TestProgram>(false);
+        ASSERT_TRUE(writeCraftedSchedule(program->databasePath(), crafted));
+        const QByteArray before = bytesOf(program->databasePath());
+        Startup startup(program->services, instance);
+        {
+            HangGuard guard(20s, std::string("starting on a schedule crafted with a ") + crafted.name);
+            EXPECT_FALSE(startup.run());
+        }
+        ASSERT_EQ(program->boxes.shown().size(), 1);
+        const BoxRequest& box = program->boxes.shown().first();
+        EXPECT_EQ(box.icon, BoxIcon::Exclamation);
+        EXPECT_EQ(box.text, QStringLiteral("%1 - ").arg(SQLITE_NOTADB) + ErrorText::forSqliteError(SQLITE_NOTADB));
+        EXPECT_EQ(startup.clockWindow(), nullptr);
+        EXPECT_FALSE(program->connection.isOpen());
+        EXPECT_EQ(bytesOf(program->databasePath()), before);
+    }
+}
+
+// A backup or restore killed half-way leaves a staged copy and its journal
+// (each up to 150 MB) beside the schedule or in the Backup folder. The next
+// start removes those no one has touched for a while, and nothing else.
+TEST_F(StartupTest, LeftoversOfACutOffBackupOrRestoreAreRemovedAndNothingElse)
+{
+    const QString backup = program->dir() + QStringLiteral("/Backup");
+    ASSERT_TRUE(QDir().mkpath(backup));
+    const QString schedule = program->dir();
+    const QStringList stale = {
+        schedule + "/.Lakri.db3.lakri-tmp-1z141z3",      schedule + "/.Lakri.db3.lakri-tmp-1z141z3-journal",
+        backup + "/.reguler.db3.lakri-tmp-k2x9-journal", backup + "/.reguler.db3.lakri-tmp-k2x9",
+        backup + "/.jadwal puasa.db3.lakri-tmp-0a-wal",  backup + "/.jadwal puasa.db3.lakri-tmp-0a-shm",
+    };
+    const QStringList kept = {
+        schedule + "/.Lakri.db3.bak",                     // a user's own hidden copy
+        schedule + "/Lakri.db3.lakri-tmp-abc",            // not hidden: not one of ours
+        schedule + "/.Lakri.db3.lakri-tmp-ABC",           // not our random part
+        schedule + "/.Lakri.db3.lakri-tmp-abc.txt",       // something after it
+        schedule + "/.lakri-tmp-abc",                     // no name before it
+        backup + "/.reguler.db3.lakri-tmp-k2x9-journal2", // not one of SQLite's files
+        backup + "/catatan.txt",
+    };
+    const QString fresh = backup + "/.ujian.db3.lakri-tmp-77"; // another copy writing it right now
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QStringList& files : {stale, kept}) {
+        for (const QString& path : files) {
+            ASSERT_TRUE(writeFile(path, "isi"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    ASSERT_TRUE(writeFile(fresh, "isi"));
+    const QString folder = schedule + "/.x.db3.lakri-tmp-abc"; // a folder is never removed
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString link = schedule + "/.y.db3.lakri-tmp-abc"; // nor a link
+    ASSERT_TRUE(QFile::link(kept.first(), link));
+
+    Startup startup(program->services, instance);
+    ASSERT_TRUE(startup.run());
+    for (const QString& path : stale)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : kept + QStringList{fresh, folder, link, program->databasePath()})
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
 } // namespace

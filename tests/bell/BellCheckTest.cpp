@@ -1,17 +1,27 @@
 #include "bell/BellCheck.h"
 #include "bell/NextBells.h"
+#include "platform/ErrorText.h"
 #include "platform/SoundFileProbe.h"
 #include "platform/SystemFacts.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "store/DayNames.h"
+#include "support/CraftedSchedules.h"
 #include "support/EngineTestProgram.h"
+#include "support/HangGuard.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+using namespace std::chrono_literals;
 
 // The computer as the test says it is.
 class FakeSystemFacts final : public SystemFacts
@@ -261,6 +271,75 @@ TEST_F(NextBellsTest, DayWithoutBells)
     const QString report = nextAt(QDateTime(QDate(2026, 12, 19), QTime(9, 0, 0))); // a Saturday
     EXPECT_TRUE(report.contains(QStringLiteral("Tidak ada bel lagi hari ini."))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Besok (Minggu) tidak ada bel."))) << report.toStdString();
+}
+
+// A schedule the account may not read is a problem said in Indonesian with
+// what to do: the group the account must be in, not "unable to open".
+TEST_F(BellCheckTest, AScheduleThatMayNotBeReadNamesTheGroupLakri)
+{
+    program.connection.release();
+    const QByteArray file = QFile::encodeName(program.databasePath());
+    ASSERT_EQ(::chmod(QFile::encodeName(program.dir()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0600), 0);
+    QString text;
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(file.constData(), 0), 0);
+        text = check().text();
+    } else {
+        // Root reads every file: the check runs in a child that gave root up.
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(out[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            struct stat seen;
+            if (::stat(file.constData(), &seen) != 0)
+                ::_exit(4); // a folder above the test's is closed to other accounts
+
+            const QByteArray report = check().text().toUtf8();
+            const bool written = ::write(out[1], report.constData(), size_t(report.size())) == report.size();
+            ::_exit(written ? 0 : 3);
+        }
+        ::close(out[1]);
+        QByteArray report;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, n);
+        ::close(out[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == 4)
+            GTEST_SKIP() << "the temporary folder cannot be reached by another account";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        text = QString::fromUtf8(report);
+    }
+    const QString expected = QStringLiteral("%1 - ").arg(SQLITE_CANTOPEN) + ErrorText::forSqliteError(SQLITE_CANTOPEN);
+    EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("grup 'lakri'"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("unable to open"))) << text.toStdString();
+}
+
+// A file made to hang whoever reads it (Data a recursive view) or to change
+// it is reported at once and never read.
+TEST_F(BellCheckTest, ACraftedScheduleIsReportedAtOnce)
+{
+    program.connection.release();
+    for (const CraftedSchedule& crafted : craftedSchedules()) {
+        SCOPED_TRACE(crafted.name);
+        ASSERT_TRUE(writeCraftedSchedule(program.databasePath(), crafted));
+        HangGuard guard(20s, std::string("--check on a schedule crafted with a ") + crafted.name);
+        const CheckReport report = check();
+        EXPECT_EQ(report.exitStatus(), 1);
+        EXPECT_EQ(report.entryCount, 0);
+        EXPECT_TRUE(problems(report).first().contains(QStringLiteral("%1 - ").arg(SQLITE_NOTADB) +
+                                                      ErrorText::forSqliteError(SQLITE_NOTADB)))
+            << report.text().toStdString();
+        EXPECT_EQ(sounds.asked, 0);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "menu/MenuForm.h"
 #include "shell/SettingsKeys.h"
 #include "shell/Twips.h"
+#include "support/Eventually.h"
 #include "support/TestProgram.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -291,6 +293,36 @@ TEST_F(ClockWindowTest, PositionSettingsThatAreNoNumbersAreIgnored)
     auto window = open();
     const Twips twips = Twips::forScreen(window->screen());
     EXPECT_EQ(window->pos(), QPoint(twips.toPixels(ClockWindow::kDesignLeft), twips.toPixels(1500)));
+}
+
+TEST_F(ClockWindowTest, ASavedPlaceOffTheScreensShowsTheClockOnOneAndKeepsTheSavedPlace)
+{
+    // Dragged there on a larger screen, or onto a monitor since removed.
+    program.settings.write(SettingsKeys::X, QStringLiteral("90000"));
+    program.settings.write(SettingsKeys::Y, QStringLiteral("-3000"));
+    auto window = open();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << "fully visible";
+    EXPECT_EQ(window->frameGeometry().right(), area.right()) << "moved the shortest way";
+    EXPECT_EQ(window->y(), area.top());
+    EXPECT_EQ(program.settings.read(SettingsKeys::X), "90000") << "the saved place is the user's";
+    EXPECT_EQ(program.settings.read(SettingsKeys::Y), "-3000");
+
+    // When the screens change, the clock goes where it was saved if that can be seen now, else onto a screen.
+    const Twips twips = Twips::forScreen(window->screen());
+    program.settings.write(SettingsKeys::X, QStringLiteral("1500"));
+    program.settings.write(SettingsKeys::Y, QStringLiteral("750"));
+    emit screen->availableGeometryChanged(area);
+    EXPECT_TRUE(eventually([&] { return window->pos() == twips.toPixels(1500, 750); }));
+    window->move(-5000, 40); // as a window manager might leave it when a monitor goes
+    emit qGuiApp->screenRemoved(screen);
+    EXPECT_TRUE(eventually([&] { return window->pos() == twips.toPixels(1500, 750); }));
+    program.settings.write(SettingsKeys::X, QStringLiteral("-90000"));
+    emit screen->availableGeometryChanged(area);
+    EXPECT_TRUE(eventually([&] { return window->pos() == QPoint(area.left(), twips.toPixels(750)); }));
+    EXPECT_EQ(program.settings.read(SettingsKeys::X), "-90000");
 }
 
 TEST_F(ClockWindowTest, RightButtonPopsUpTheMenuWithoutDraggingAndMiddleDoesNothing)

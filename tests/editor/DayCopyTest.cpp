@@ -105,7 +105,7 @@ TEST_F(DayCopyTest, NoCopiesNothingAndAMissingTargetIsAskedFor)
 
 TEST_F(DayCopyTest, AFailingInsertIsReportedAndTheFrameStays)
 {
-    refuse("INSERT");
+    refuseWrites();
     openOn("SENIN");
     copyAnswering(BoxAnswer::Yes);
     EXPECT_EQ(program.boxes.shown().last().icon, BoxIcon::Exclamation);

@@ -2,6 +2,8 @@
 
 #include "editor/EntryEditor.h"
 #include "platform/FileNameBytes.h"
+#include "shell/EnterPressesButton.h"
+#include "support/Eventually.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -78,19 +80,24 @@ TEST_F(EntryEditorTest, NewModeStoresOneEntryPerCheckedDayAndStaysOpen)
                                       "69 RABU 3 06:30:00 Sound/Pembuka.mp3 APEL PAGI",
                                       "70 JUMAT 5 06:30:00 Sound/Pembuka.mp3 APEL PAGI"}));
     EXPECT_TRUE(checkedDays().isEmpty());
-    for (const char* name : {"txtHour", "txtMinute", "txtMusic", "Text1"})
+    for (const char* name : {"txtHour", "txtMinute", "Text1"})
         EXPECT_TRUE(field(name)->text().isEmpty()) << name;
+    EXPECT_EQ(field("txtMusic")->text(), "Sound/Pembuka.mp3") << "the sound stays chosen for the next entry";
     EXPECT_EQ(field("txtSecond")->text(), "00");
     EXPECT_FALSE(frame()->isHidden());
     EXPECT_EQ(tab->editor()->mode(), EntryEditor::Mode::New);
     EXPECT_EQ(countLine(), "Jumlah : 13 Record") << "the list is refreshed";
     EXPECT_TRUE(program.boxes.shown().isEmpty());
 
-    // Empty sound and description are stored as empty texts; "Pilih Semua" takes every day.
+    // Empty sound (once the user says so) and description are stored as empty texts; "Pilih Semua"
+    // takes every day.
     find<QCheckBox>("Check2")->click();
     type("txtHour", "07");
     type("txtMinute", "00");
+    field("txtMusic")->clear();
+    program.boxes.answers = {BoxAnswer::Yes};
     button("cmdOK")->click();
+    ASSERT_EQ(program.boxes.shown().size(), 1);
     EXPECT_EQ(newRows().size(), 10);
     EXPECT_TRUE(newRows().contains("77 MINGGU 7 07:00:00  "));
     EXPECT_TRUE(find<QCheckBox>("Check2")->isChecked()) << "the box stays checked";
@@ -141,6 +148,7 @@ TEST_F(EntryEditorTest, TimeFieldRules)
     for (const Case& c : cases) {
         button("Command5")->click();
         check({6});
+        field("txtMusic")->setText("Sound/Pembuka.mp3");
         type("txtHour", QString::fromLatin1(c.hour));
         type("txtMinute", QString::fromLatin1(c.minute));
         field("txtSecond")->clear();
@@ -332,11 +340,152 @@ TEST_F(EntryEditorTest, SoundChoicesComeFromTheSoundFolderOnceAndAreStoredRelati
     EXPECT_EQ(program.sound.plays.last(), "/media/usb/Bel Sekolah.wav");
 }
 
+TEST_F(EntryEditorTest, TheSoundShownIsTheSoundStoredAlsoForTheNextEntry)
+{
+    const QString folder = program.dir() + QStringLiteral("/Sound");
+    QDir().mkpath(folder);
+    for (const char* name : {"Pembuka.mp3", "Penutup.mp3"})
+        QFile(folder + '/' + QString::fromLatin1(name)).open(QIODevice::WriteOnly);
+    tab->fillSoundChoices();
+    const auto shown = [&] { return sounds()->currentText() + QStringLiteral(" | ") + field("txtMusic")->text(); };
+
+    // Two entries typed the same way: the sound chosen for the first is shown, and stored, for the second.
+    chooseDay("RABU");
+    button("Command5")->click();
+    check({2});
+    type("txtHour", "14");
+    type("txtMinute", "00");
+    sounds()->setCurrentIndex(2);
+    sounds()->activated(2);
+    button("cmdOK")->click();
+    EXPECT_EQ(shown(), "Penutup.mp3 | Sound/Penutup.mp3");
+    check({2});
+    type("txtHour", "14");
+    type("txtMinute", "30");
+    button("cmdOK")->click();
+    EXPECT_EQ(newRows(),
+              QStringList({"68 RABU 3 14:00:00 Sound/Penutup.mp3 ", "69 RABU 3 14:30:00 Sound/Penutup.mp3 "}));
+    EXPECT_TRUE(program.boxes.shown().isEmpty());
+
+    // The list follows the path whichever way it changes; a sound not in the list shows the prompt.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* shows;
+    };
+    const std::vector<Step> steps = {
+        {"path emptied", [&] { field("txtMusic")->clear(); }, "--SILAHKAN PILIH-- | "},
+        {"path typed", [&] { field("txtMusic")->setText("Sound/Pembuka.mp3"); }, "Pembuka.mp3 | Sound/Pembuka.mp3"},
+        {"a file found with Cari",
+         [&] {
+             program.boxes.fileAnswers = {QStringLiteral("/media/usb/bel.wav")};
+             button("cmdBrowseM")->click();
+         },
+         "--SILAHKAN PILIH-- | /media/usb/bel.wav"},
+        {"the list offered afresh", [&] { tab->fillSoundChoices(); }, "--SILAHKAN PILIH-- | /media/usb/bel.wav"},
+        {"Tutup, then Baru",
+         [&] {
+             button("Command2")->click();
+             button("Command5")->click();
+         },
+         "--SILAHKAN PILIH-- | "},
+        {"an entry clicked in the list",
+         [&] {
+             button("Command2")->click();
+             chooseDay("SENIN");
+             clickRow(11); // PULANG
+         },
+         "Penutup.mp3 | Sound/Penutup.mp3"},
+        {"the list offered afresh over it", [&] { tab->fillSoundChoices(); }, "Penutup.mp3 | Sound/Penutup.mp3"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(shown(), QString::fromLatin1(step.shows)) << step.what;
+    }
+}
+
+TEST_F(EntryEditorTest, SavingWithoutASoundAsksOnceWithNoAsTheDefault)
+{
+    const QString question = QStringLiteral("Bunyi bel belum dipilih. Simpan tanpa bunyi?");
+    button("Command5")->click();
+    type("txtHour", "10");
+    type("txtMinute", "15");
+    button("cmdOK")->click();
+    EXPECT_EQ(lastBox(), "Silahkan tentukan Hari !") << "the day is asked for first";
+
+    check({0, 1, 2});
+    field("txtMusic")->setText("   ");
+    type("Text1", "istirahat");
+    QTest::keyClick(field("Text1"), Qt::Key_Return); // No, the default
+    ASSERT_EQ(program.boxes.shown().size(), 2);
+    const BoxRequest asked = program.boxes.shown().last();
+    EXPECT_EQ(asked.text, question);
+    EXPECT_EQ(asked.title, "Confirm");
+    EXPECT_EQ(asked.icon, BoxIcon::Question);
+    EXPECT_EQ(asked.buttons, BoxButtons::YesNo);
+    EXPECT_EQ(asked.defaultAnswer, BoxAnswer::No);
+    EXPECT_TRUE(newRows().isEmpty());
+    EXPECT_EQ(checkedDays().size(), 3);
+    EXPECT_EQ(field("Text1")->text(), "ISTIRAHAT") << "everything typed stays";
+    EXPECT_TRUE(eventually([&] { return sounds()->hasFocus(); })) << "where the sound is chosen";
+
+    program.boxes.answers = {BoxAnswer::Yes};
+    button("cmdOK")->click();
+    EXPECT_EQ(program.boxes.shown().size(), 3) << "asked once for the three days";
+    EXPECT_EQ(newRows().size(), 3);
+
+    // A change of an entry stored without a sound asks too.
+    statements().entryInsert({"MINGGU", "09:00:00", "", "TANPA BUNYI", 7});
+    chooseDay("MINGGU");
+    clickRow(0);
+    button("Command6")->click();
+    field("Text1")->clear();
+    type("Text1", "dengan bunyi");
+    button("cmdOK")->click();
+    EXPECT_EQ(lastBox(), question);
+    EXPECT_EQ(stored("MINGGU"), QStringList({"09:00:00 TANPA BUNYI"}));
+    EXPECT_FALSE(frame()->isHidden());
+    field("txtMusic")->setText("Sound/Pembuka.mp3");
+    const qsizetype boxes = program.boxes.shown().size();
+    button("cmdOK")->click();
+    EXPECT_EQ(program.boxes.shown().size(), boxes) << "with a sound nothing is asked";
+    EXPECT_EQ(stored("MINGGU"), QStringList({"09:00:00 DENGAN BUNYI"}));
+}
+
+TEST_F(EntryEditorTest, EnterPressesTheFocusedButtonAndStillMovesOnInTheTimeFields)
+{
+    EnterPressesButton enter; // as the program installs it at start
+    const auto enterOn = [&](QWidget* widget) {
+        widget->setFocus();
+        ASSERT_TRUE(eventually([&] { return widget->hasFocus(); }));
+        QTest::keyClick(widget, Qt::Key_Return);
+    };
+    chooseDay("KAMIS");
+    enterOn(button("Command5")); // "&Baru"
+    EXPECT_FALSE(frame()->isHidden());
+    EXPECT_TRUE(eventually([&] { return field("txtHour")->hasFocus(); }));
+    QTest::keyClick(field("txtHour"), Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return field("txtMinute")->hasFocus(); })) << "a time field hands on, as Tab";
+    EXPECT_TRUE(newRows().isEmpty());
+
+    check({3});
+    type("txtHour", "11");
+    type("txtMinute", "11");
+    field("txtMusic")->setText("Sound/Pembuka.mp3");
+    enterOn(button("cmdOK")); // "&Simpan"
+    EXPECT_EQ(newRows(), QStringList({"68 KAMIS 4 11:11:00 Sound/Pembuka.mp3 "}));
+    EXPECT_TRUE(program.boxes.shown().isEmpty());
+    enterOn(button("Command2")); // "&Tutup"
+    EXPECT_TRUE(frame()->isHidden());
+}
+
 TEST_F(EntryEditorTest, AFailingSaveKeepsTheDaysNotYetStored)
 {
-    refuse("INSERT");
+    refuseWrites();
     button("Command5")->click();
     check({0, 1});
+    field("txtMusic")->setText("Sound/Pembuka.mp3");
     type("txtHour", "09");
     type("txtMinute", "09");
     button("cmdOK")->click();

@@ -2,12 +2,17 @@
 
 #include "editor/EntryEditor.h"
 #include "settings/SettingsWindow.h"
+#include "shell/MessageBoxes.h"
 #include "shell/Services.h"
+#include "store/DatabaseError.h"
+#include "support/Eventually.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -133,6 +138,54 @@ TEST_F(ScheduleTabTest, DeleteAsksAndRemovesOnlyOnYes)
     EXPECT_EQ(program.boxes.shown().size(), 2);
 }
 
+TEST_F(ScheduleTabTest, OnlyAHighlightedRowCanBeChangedOrDeleted)
+{
+    chooseDay("SENIN");
+    const auto selected = [&] { return list()->selectionModel()->selectedRows().size(); };
+    const auto commands = [&] { return button("Command6")->isEnabled() || button("Command7")->isEnabled(); };
+
+    // Tab into the list: Qt marks the first row as current without highlighting it. Nothing is chosen.
+    list()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(eventually([&] { return list()->hasFocus(); }));
+    EXPECT_TRUE(list()->currentIndex().isValid());
+    EXPECT_EQ(selected(), 0);
+    EXPECT_FALSE(commands());
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_TRUE(program.boxes.shown().isEmpty()) << "no question about a row nobody highlighted";
+
+    // The arrow key highlights the next row: now it is chosen, and Delete asks about that one.
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(button("Command6")->isEnabled());
+    EXPECT_TRUE(button("Command7")->isEnabled());
+    program.boxes.answers = {BoxAnswer::Yes};
+    QTest::keyClick(list(), Qt::Key_Delete);
+    ASSERT_EQ(program.boxes.shown().size(), 1);
+    EXPECT_EQ(program.boxes.shown().last().text, "Hapus data UPACARA BENDERA ?");
+    EXPECT_EQ(stored("SENIN").size(), 11);
+
+    // After the deletion nothing is highlighted, nothing is enabled, and Delete again does nothing.
+    EXPECT_EQ(selected(), 0);
+    EXPECT_FALSE(commands());
+    EXPECT_TRUE(list()->hasFocus());
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(program.boxes.shown().size(), 1);
+    EXPECT_EQ(stored("SENIN").size(), 11);
+
+    // Going to the day filter takes the highlight away too: back in the list, Delete does nothing.
+    clickRow(2);
+    EXPECT_EQ(selected(), 1);
+    filter()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(eventually([&] { return filter()->hasFocus(); }));
+    EXPECT_EQ(selected(), 0);
+    EXPECT_FALSE(commands());
+    list()->setFocus(Qt::BacktabFocusReason);
+    ASSERT_TRUE(eventually([&] { return list()->hasFocus(); }));
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(program.boxes.shown().size(), 1);
+    EXPECT_EQ(stored("SENIN").size(), 11);
+}
+
 TEST_F(ScheduleTabTest, DeleteAllRemovesWhatTheFilterShowsOnlyOnYes)
 {
     chooseDay("RABU");
@@ -160,7 +213,7 @@ TEST_F(ScheduleTabTest, AFailingDeleteIsReportedAndTheListShowsWhatIsStored)
 {
     chooseDay("SENIN");
     clickRow(0);
-    refuse("DELETE");
+    refuseWrites();
     for (const char* command : {"Command7", "Command1"}) {
         clickRow(0);
         const qsizetype before = program.boxes.shown().size();
@@ -169,7 +222,7 @@ TEST_F(ScheduleTabTest, AFailingDeleteIsReportedAndTheListShowsWhatIsStored)
         ASSERT_EQ(program.boxes.shown().size(), before + 2) << command;
         const BoxRequest error = program.boxes.shown().last();
         EXPECT_EQ(error.icon, BoxIcon::Exclamation);
-        EXPECT_TRUE(error.text.contains(" - ditolak")) << error.text.toStdString();
+        EXPECT_EQ(error.text, MessageBoxes::errorText(DatabaseError(SQLITE_BUSY, {})));
         EXPECT_EQ(rows(), 12);
         EXPECT_EQ(countLine(), "Jumlah : 12 Record");
     }
@@ -188,6 +241,7 @@ TEST_F(ScheduleTabTest, AnEntryNumberedAbove32767IsChosenAndChanged)
     QLineEdit* minute = find<QLineEdit>("txtMinute");
     minute->clear();
     QTest::keyClicks(minute, "15");
+    program.boxes.answers = {BoxAnswer::Yes}; // stored without a sound: kept so
     button("cmdOK")->click();
     EXPECT_EQ(stored("MINGGU"), QStringList({"09:15:00 BESAR"}));
     // The next new entry is numbered after it.

@@ -69,16 +69,15 @@ protected:
             lines << rows.value(u"Jam") + QLatin1Char(' ') + rows.value(u"Ket");
         return lines;
     }
-    // Makes every statement of the given kind fail from now on, as a broken
-    // or locked database would.
-    void refuse(const QString& kind)
+    // Makes every change of the schedule fail from now on, as another program
+    // holding the file's write lock does (reading still works).
+    void refuseWrites()
     {
-        auto other = Database::openExisting(program.databasePath());
-        other->execute(
-            QStringLiteral("CREATE TRIGGER refuse%1 BEFORE %1 ON Data BEGIN SELECT RAISE(ABORT, 'ditolak'); END")
-                .arg(kind));
+        writer = Database::openExisting(program.databasePath());
+        writer->execute(QStringLiteral("BEGIN IMMEDIATE"));
     }
 
     TestProgram program;
     std::unique_ptr<ScheduleTab> tab;
+    std::unique_ptr<Database> writer;
 };

@@ -4,10 +4,13 @@
 #include "support/EnvironmentGuard.h"
 #include "VemtraWindow.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,28 @@ TEST(VemtraTest, InstallButtonEndsTheProgram)
     QTest::mouseClick(checker.window.findChild<QPushButton*>(), Qt::LeftButton);
     EXPECT_EQ(checker.ends, 1);
     EXPECT_EQ(checker.window.findChild<QPushButton*>()->text(), "Instal Aplikasi");
+}
+
+TEST(LocaleWarningTest, TheWarningBoxStaysAboveEveryWindowLakrisClockIncluded)
+{
+    MessageBoxLocaleWarning warning;
+    bool onTop = false;
+    QString text;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        text = box->text();
+        box->accept();
+    });
+    poll.start();
+    warning.show(QStringLiteral("United States"));
+    EXPECT_TRUE(onTop);
+    EXPECT_EQ(text, LocaleWarning::text(QStringLiteral("United States")));
 }
 
 TEST(RegionPanelTest, PicksTheFirstInstalledDesktopToolOrNone)

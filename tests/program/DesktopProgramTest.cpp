@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 namespace {
 
 class DesktopProgramTest : public DesktopProgramFixture
@@ -51,6 +53,22 @@ protected:
         xvfb.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
         QThread::msleep(300);
         xvfb.xdotool({QStringLiteral("key"), key});
+    }
+
+    // The window manager's stacking of every client window, bottom first.
+    QStringList stacking() const
+    {
+        const QString listed = xvfb.output(QStringLiteral("xprop"),
+                                           {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QStringList ids;
+        for (const QString& hex : listed.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            ids << QString::number(hex.trimmed().toULongLong(nullptr, 16));
+        return ids;
+    }
+    bool stackedAbove(const QString& upper, const QString& lower) const
+    {
+        const QStringList order = stacking();
+        return order.contains(upper) && order.contains(lower) && order.indexOf(upper) > order.indexOf(lower);
     }
 
     QProcess* program = nullptr;
@@ -121,6 +139,62 @@ TEST_F(DesktopProgramTest, AboutBoxOpensInTheMiddleOfTheScreen)
     pressOn(about, QStringLiteral("Return"));
     EXPECT_TRUE(eventually(
         [&] { return xvfb.visibleWindows(program->processId(), QStringLiteral("^Lakri$")).size() == 1; }, 5000));
+}
+
+// With keep-on-top on, the clock never hides a box's text: neither its own boxes nor the
+// box of a second start, which has no clock of its own.
+TEST_F(DesktopProgramTest, BoxesOpenAboveTheClockKeptOnTop)
+{
+    // The clock in the middle of the screen, where every box opens.
+    const QSize screen = xvfb.screenshot().size();
+    run.writeSettings({{QStringLiteral("SoundSink"), QStringLiteral("fakesink sync=true")},
+                       {QStringLiteral("TopMost"), QStringLiteral("Y")},
+                       {QStringLiteral("X"), QString::number((screen.width() / 2 - 60) * 15)},
+                       {QStringLiteral("Y"), QString::number((screen.height() / 2 - 40) * 15)}});
+    const QString clock = startClock();
+    ASSERT_FALSE(clock.isEmpty());
+
+    chooseFromClockMenu(clock, 6); // "About"
+    QString about;
+    for (int attempt = 0; attempt < 50 && about.isEmpty(); ++attempt) {
+        for (const QString& window : xvfb.visibleWindows(program->processId(), QStringLiteral("^Lakri$")))
+            if (window != clock)
+                about = window;
+        QThread::msleep(100);
+    }
+    ASSERT_FALSE(about.isEmpty()) << "no about box";
+    ASSERT_TRUE(xvfb.geometry(about).intersects(xvfb.geometry(clock))) << "the box and the clock overlap";
+    QThread::msleep(300);
+    EXPECT_TRUE(stackedAbove(about, clock)) << stacking().join(' ').toStdString();
+    pressOn(about, QStringLiteral("Return"));
+
+    ::kill(pid_t(program->processId()), SIGSTOP); // a copy that hangs keeps its clock on the screen
+    QProcess& second = run.start(xvfb.display());
+    const QString box = xvfb.waitForWindow(second.processId(), QStringLiteral("^Aplikasi ini akan ditutup!$"), 20000);
+    ASSERT_FALSE(box.isEmpty()) << "no box from the second start";
+    ASSERT_TRUE(xvfb.geometry(box).intersects(xvfb.geometry(clock)));
+    QThread::msleep(300);
+    EXPECT_TRUE(stackedAbove(box, clock)) << stacking().join(' ').toStdString();
+    if (!qEnvironmentVariableIsEmpty("LAKRI_SCREENSHOT_DIR"))
+        xvfb.screenshot().save(qEnvironmentVariable("LAKRI_SCREENSHOT_DIR") + QStringLiteral("/box-above-clock.png"));
+    ::kill(pid_t(program->processId()), SIGCONT);
+    xvfb.xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
+    EXPECT_TRUE(second.waitForFinished(5000));
+}
+
+// Saved on a larger screen or a monitor since removed: the clock still shows, whole, on this screen.
+TEST_F(DesktopProgramTest, AClockSavedOffTheScreenShowsWholeOnIt)
+{
+    run.writeSettings({{QStringLiteral("SoundSink"), QStringLiteral("fakesink sync=true")},
+                       {QStringLiteral("X"), QStringLiteral("60000")},
+                       {QStringLiteral("Y"), QStringLiteral("45000")}});
+    const QString clock = startClock();
+    ASSERT_FALSE(clock.isEmpty());
+    const QRect screen(QPoint(0, 0), xvfb.screenshot().size());
+    const QRect shown = xvfb.geometry(clock);
+    EXPECT_TRUE(screen.contains(shown)) << shown.x() << ',' << shown.y() << ' ' << shown.width() << 'x'
+                                        << shown.height();
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("60000"))) << "the saved place stays the user's";
 }
 
 } // namespace

@@ -66,6 +66,10 @@ TEST_F(VemtraProgramTest, OtherSettingWarnsOpensThePanelAndEndsAfterNineSeconds)
     start("en_US.UTF-8");
     const QString box = xvfb.waitForWindow(process.processId(), QStringLiteral("^Vemtra$"));
     ASSERT_FALSE(box.isEmpty()) << "no warning appeared";
+    // Above every window, Lakri's clock kept on top included.
+    const QString state =
+        xvfb.output(QStringLiteral("xprop"), {QStringLiteral("-id"), box, QStringLiteral("_NET_WM_STATE")});
+    EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
     xvfb.xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
     ASSERT_TRUE(process.waitForFinished(15000));
     EXPECT_GT(timer.elapsed(), 8500);

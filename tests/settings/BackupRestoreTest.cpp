@@ -1,10 +1,15 @@
+#include "bell/BellHeartbeat.h"
 #include "bell/BellTrigger.h"
 #include "bell/RepeatWatcher.h"
+#include "platform/ErrorText.h"
 #include "settings/BackupFrame.h"
 #include "settings/ScheduleBackup.h"
 #include "settings/ScheduleRestore.h"
 #include "store/Database.h"
+#include "store/DatabaseError.h"
 #include "store/ScheduleFile.h"
+#include "support/CraftedSchedules.h"
+#include "support/HangGuard.h"
 #include "support/TestFiles.h"
 #include "support/TestProgram.h"
 
@@ -12,14 +17,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // Every row of a schedule file, the reserved one included, as text.
 QStringList rowsOf(const QString& path)
@@ -76,6 +90,27 @@ protected:
         statements.entryInsert({QStringLiteral("SENIN"), QStringLiteral("07:30:00"), QStringLiteral("/bel/puasa.mp3"),
                                 QStringLiteral("MASUK BULAN PUASA"), 1});
         return path;
+    }
+    // Restores chosen, answering Yes, with commit as the swap's last step.
+    void restoreWith(const QString& chosen, const ScheduleRestore::Commit& commit)
+    {
+        program.boxes.fileAnswers.push_back(chosen);
+        program.boxes.answers = {BoxAnswer::Yes};
+        ScheduleRestore(program.services, commit).run();
+    }
+    // The schedule's files in the program folder: staged copies, kept ones.
+    QStringList scheduleFiles() const
+    {
+        return QDir(program.dir()).entryList({QStringLiteral("*Lakri*")}, QDir::Files | QDir::Hidden);
+    }
+    // The sound of the first Monday bell, from the connection the bells use.
+    QStringList ringMondaySeven()
+    {
+        RepeatWatcher watcher(program.sound);
+        BellTrigger trigger(program.engine, watcher);
+        program.sound.plays.clear();
+        trigger.ring(QStringLiteral("Senin"), QStringLiteral("07:00:00"));
+        return program.sound.plays;
     }
     QStringList texts() const
     {
@@ -169,7 +204,9 @@ TEST_F(BackupRestoreTest, BackupThatCannotBeWrittenIsReportedNotPraised)
     QDir().mkpath(backupDir() + QStringLiteral("/folder.db3"));
     const QString targets[] = {backupDir() + QStringLiteral("/folder.db3"),
                                program.dir() + QStringLiteral("/tidak-ada/jadwal.db3")};
-    for (const QString& target : targets) {
+    const int errors[] = {EISDIR, ENOENT};
+    for (int i = 0; i < 2; ++i) {
+        const QString& target = targets[i];
         const qsizetype before = program.boxes.shown().size();
         clickBackup(target);
         ASSERT_EQ(program.boxes.shown().size(), before + 1) << target.toStdString();
@@ -177,6 +214,9 @@ TEST_F(BackupRestoreTest, BackupThatCannotBeWrittenIsReportedNotPraised)
         EXPECT_EQ(box.icon, BoxIcon::Exclamation) << target.toStdString();
         EXPECT_TRUE(box.text.contains(QStringLiteral(" - "))) << box.text.toStdString();
         EXPECT_NE(box.text, "Backup data berhasil !");
+        // Said in Indonesian, with what to do; not "No such file or directory".
+        EXPECT_EQ(box.text, QString::number(errors[i]) + QStringLiteral(" - ") + ErrorText::forSystemError(errors[i]));
+        EXPECT_FALSE(box.text.contains(qt_error_string(errors[i]))) << box.text.toStdString();
     }
     EXPECT_TRUE(QFileInfo(backupDir() + QStringLiteral("/folder.db3")).isDir());
     EXPECT_EQ(QDir(backupDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -302,6 +342,119 @@ TEST_F(BackupRestoreTest, RestoreThroughALinkedScheduleReplacesTheLinkedFileAndK
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &restored), 0);
     EXPECT_EQ(restored.st_mode & 0777, 0664u);
     EXPECT_EQ(bytesOf(shared + QStringLiteral("/Lakri-sebelum-restore-20261214-070000.db3")), replaced);
+}
+
+// Files made to harm whoever opens them are refused before anything runs on
+// them: a view named Data (a recursive one hung the clock for good), a
+// trigger that empties the schedule on our own insert, a virtual table.
+TEST_F(BackupRestoreTest, RestoreRefusesCraftedSchedulesAtOnceAndKeepsTheSchedule)
+{
+    QDir().mkpath(backupDir());
+    const QByteArray schedule = bytesOf(program.databasePath());
+    program.boxes.sayYes = true; // were the replacement asked for, it would go ahead
+    for (const CraftedSchedule& crafted : craftedSchedules()) {
+        SCOPED_TRACE(crafted.name);
+        const QString chosen =
+            backupDir() + QLatin1Char('/') + QString::fromLatin1(crafted.name).replace(u' ', u'-') + ".db3";
+        ASSERT_TRUE(writeCraftedSchedule(chosen, crafted));
+        const qsizetype before = program.boxes.shown().size();
+        {
+            HangGuard guard(20s, std::string("restoring a schedule crafted with a ") + crafted.name);
+            clickRestore(chosen);
+        }
+        ASSERT_EQ(program.boxes.shown().size(), before + 1);
+        EXPECT_EQ(program.boxes.shown().last().text, ScheduleRestore::refusedText(QFileInfo(chosen).fileName()));
+        EXPECT_EQ(bytesOf(program.databasePath()), schedule);
+        EXPECT_TRUE(program.connection.isOpen());
+        EXPECT_FALSE(program.end.hasEnded());
+    }
+    EXPECT_EQ(scheduleFiles(), QStringList({"Lakri.db3"}));
+}
+
+// The disk work of a restore (copy, check, link, rename, syncs) may take
+// seconds on a slow disk; a bell due meanwhile rings from the open schedule.
+TEST_F(BackupRestoreTest, TheBellsRingFromTheOpenScheduleWhileTheRestoreWorksOnTheDisk)
+{
+    const QString backup = fastingBackup();
+    const QStringList shippedBell = ringMondaySeven();
+    ASSERT_EQ(shippedBell.size(), 1);
+
+    std::atomic<bool> swapping{false};
+    std::atomic<bool> rang{false};
+    QStringList rangDuringSwap;
+    QTimer clockThread;
+    clockThread.setInterval(10);
+    QObject::connect(&clockThread, &QTimer::timeout, [&] {
+        if (swapping && !rang) {
+            rangDuringSwap = ringMondaySeven();
+            rang = true;
+        }
+    });
+    clockThread.start();
+    restoreWith(backup, [&](StagedCopy& staged) {
+        swapping = true;
+        for (int i = 0; i < 1000 && !rang; ++i)
+            std::this_thread::sleep_for(10ms);
+        staged.commit();
+    });
+    EXPECT_TRUE(rang) << "the clock's thread waited for the disk";
+    EXPECT_EQ(rangDuringSwap, shippedBell);
+    EXPECT_EQ(texts().last(), ScheduleRestore::doneText());
+    EXPECT_EQ(rowsOf(program.databasePath()), rowsOf(backup));
+}
+
+TEST_F(BackupRestoreTest, ASwapThatFailsBeforeTheRenameIsReportedInIndonesianAndChangesNothing)
+{
+    const QString backup = fastingBackup();
+    const QByteArray schedule = bytesOf(program.databasePath());
+    const QStringList shippedBell = ringMondaySeven();
+    restoreWith(backup, [](StagedCopy&) { throw DatabaseError::system(ENOSPC); });
+
+    const BoxRequest& box = program.boxes.shown().last();
+    EXPECT_EQ(box.icon, BoxIcon::Exclamation);
+    EXPECT_EQ(box.text, QStringLiteral("%1 - ").arg(ENOSPC) + ErrorText::forSystemError(ENOSPC));
+    EXPECT_FALSE(box.text.contains(qt_error_string(ENOSPC)));
+    EXPECT_EQ(bytesOf(program.databasePath()), schedule);
+    EXPECT_EQ(scheduleFiles(), QStringList({"Lakri.db3"})) << "no staged copy, no second name of the schedule";
+    EXPECT_FALSE(program.end.hasEnded());
+    EXPECT_EQ(ringMondaySeven(), shippedBell);
+}
+
+// The rename went through, then the disk failed: the folder's sync, and the
+// new file reads as garbage. The bells try the schedule again every second,
+// say so once, and ring as soon as it can be read.
+TEST_F(BackupRestoreTest, AfterASwapThatFailedHalfWayTheBellsOpenTheScheduleAgainOnceItCanBeRead)
+{
+    const QString backup = fastingBackup();
+    const QByteArray replaced = bytesOf(program.databasePath());
+    BellHeartbeat heartbeat(program.engine);
+    heartbeat.start();
+    heartbeat.ticker().stop();
+    QSignalSpy failures(&heartbeat, &BellHeartbeat::databaseFailed);
+    const auto tickAt = [&](int minute, int second) {
+        program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(7, minute, second)));
+        heartbeat.beat();
+    };
+
+    restoreWith(backup, [&](StagedCopy& staged) {
+        staged.commit();
+        writeFile(program.databasePath(), "rusak");
+        throw DatabaseError::system(EIO);
+    });
+    EXPECT_EQ(program.boxes.shown().last().text, QStringLiteral("%1 - ").arg(EIO) + ErrorText::forSystemError(EIO));
+    EXPECT_FALSE(program.end.hasEnded());
+    EXPECT_EQ(bytesOf(program.dir() + QStringLiteral("/Lakri-sebelum-restore-20261214-070000.db3")), replaced)
+        << "after the rename the kept name is the replaced schedule's only one";
+
+    program.sound.plays.clear();
+    for (int second = 55; second < 59; ++second)
+        tickAt(29, second);
+    EXPECT_EQ(failures.size(), 1) << "one report, not one a second";
+    ASSERT_TRUE(writeFile(program.databasePath(), bytesOf(backup)));
+    tickAt(29, 59);
+    tickAt(30, 0);
+    EXPECT_EQ(program.sound.plays, QStringList({"/bel/puasa.mp3"}));
+    EXPECT_EQ(failures.size(), 1);
 }
 
 } // namespace

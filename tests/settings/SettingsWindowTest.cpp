@@ -1,20 +1,27 @@
 #include "settings/SettingsWindow.h"
+#include "editor/ScheduleTab.h"
 #include "services/AdminPassword.h"
 #include "settings/OptionsFrame.h"
 #include "settings/SettingsOpener.h"
 #include "settings/XPTextbox.h"
 #include "shell/SettingsKeys.h"
+#include "support/Eventually.h"
 #include "support/TestProgram.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +205,167 @@ TEST_F(PasswordGateTest, TheGateRunsWhenTheWindowIsShownAndAgainAfterTheUserCame
     EXPECT_EQ(opener.openWindow(), window);
     window->close();
     QTRY_VERIFY(opener.openWindow() == nullptr);
+}
+
+// The window on the screen with its schedule tab at hand, and what is typed into the entry editor.
+class UnsavedEntryTest : public SettingsWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsWindowTest::SetUp();
+        openWindow();
+    }
+    void openWindow()
+    {
+        window = std::make_unique<SettingsWindow>(program.services);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(eventually([&] { return window->isActiveWindow(); }));
+    }
+    template <class T> T* find(const char* name) const
+    {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            ADD_FAILURE() << "no " << name;
+        return found;
+    }
+    QLineEdit* field(const char* name) const { return find<QLineEdit>(name); }
+    void click(const char* name) const { find<QPushButton>(name)->click(); }
+    // A new entry typed in full: day, time, sound, description.
+    void typeNewEntry() const
+    {
+        click("Command5");
+        find<QListWidget>("List1")->item(0)->setCheckState(Qt::Checked);
+        QTest::keyClicks(field("txtHour"), QStringLiteral("07"));
+        QTest::keyClicks(field("txtMinute"), QStringLiteral("30"));
+        field("txtMusic")->setText(QStringLiteral("Sound/Pembuka.mp3"));
+        QTest::keyClicks(field("Text1"), QStringLiteral("apel"));
+    }
+    // Escape where the focus is, as the user presses it.
+    void escape() const
+    {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : static_cast<QWidget*>(window.get()), Qt::Key_Escape);
+    }
+    qsizetype asked() const
+    {
+        return std::count_if(program.boxes.shown().begin(), program.boxes.shown().end(),
+                             [](const BoxRequest& box) { return box.text == SettingsWindow::unsavedEntryText(); });
+    }
+
+    std::unique_ptr<SettingsWindow> window;
+};
+
+TEST_F(UnsavedEntryTest, EscapeWithATypedEntryAsksAndNoKeepsTheWindowAndTheText)
+{
+    typeNewEntry();
+    field("Text1")->setFocus();
+    escape(); // unanswered questions get No, the default
+    ASSERT_EQ(asked(), 1);
+    const BoxRequest box = program.boxes.shown().last();
+    EXPECT_EQ(box.text, "Data belum disimpan. Tutup tanpa menyimpan?");
+    EXPECT_EQ(box.title, "Confirm");
+    EXPECT_EQ(box.icon, BoxIcon::Question);
+    EXPECT_EQ(box.buttons, BoxButtons::YesNo);
+    EXPECT_EQ(box.defaultAnswer, BoxAnswer::No);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(field("txtHour")->text(), "07");
+    EXPECT_EQ(field("Text1")->text(), "APEL");
+
+    // The close box asks the same; Yes closes without saving.
+    window->close();
+    EXPECT_EQ(asked(), 2);
+    EXPECT_TRUE(window->isVisible());
+    program.boxes.answers = {BoxAnswer::Yes};
+    escape();
+    EXPECT_EQ(asked(), 3);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(program.connection.statements().fullListing().rowCount(), 67);
+}
+
+TEST_F(UnsavedEntryTest, EscapeClosesAtOnceWhenNothingTypedWouldBeLost)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the editor closed", [] {}, false},
+        {"an entry clicked in the list, the editor closed",
+         [&] {
+             window->schedule()->dayFilter()->setCurrentIndex(1);
+             QTreeView* list = find<QTreeView>("LV");
+             list->selectionModel()->select(list->model()->index(2, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+         },
+         false},
+        {"Baru, nothing typed", [&] { click("Command5"); }, false},
+        {"Baru, one digit typed",
+         [&] {
+             click("Command5");
+             QTest::keyClicks(field("txtHour"), QStringLiteral("0"));
+         },
+         true},
+        {"Baru, only a sound chosen",
+         [&] {
+             click("Command5");
+             field("txtMusic")->setText(QStringLiteral("Sound/Pembuka.mp3"));
+         },
+         true},
+        {"saved, the sound kept for the next entry",
+         [&] {
+             typeNewEntry();
+             click("cmdOK");
+         },
+         false},
+        {"Ganti, nothing changed",
+         [&] {
+             window->schedule()->dayFilter()->setCurrentIndex(1);
+             QTreeView* list = find<QTreeView>("LV");
+             list->selectionModel()->select(list->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             click("Command6");
+         },
+         false},
+        {"Ganti, the minute changed",
+         [&] {
+             window->schedule()->dayFilter()->setCurrentIndex(1);
+             QTreeView* list = find<QTreeView>("LV");
+             list->selectionModel()->select(list->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             click("Command6");
+             field("txtMinute")->clear();
+             QTest::keyClicks(field("txtMinute"), QStringLiteral("50"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        openWindow(); // a fresh one for each
+        c.prepare();
+        const qsizetype before = asked();
+        escape();
+        EXPECT_EQ(asked() - before, c.asks ? 1 : 0) << c.what;
+        EXPECT_EQ(window->isVisible(), c.asks) << c.what << ": No keeps the window only when it asked";
+    }
+}
+
+TEST_F(PasswordGateTest, ARefusedPasswordClosesWithoutAskingAboutATypedEntry)
+{
+    SettingsWindow window(program.services);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(eventually([&] { return window.isActiveWindow(); })); // the gate, off, has run
+    window.schedule()->findChild<QPushButton*>(QStringLiteral("Command5"))->click();
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("txtHour")), QStringLiteral("07"));
+    program.settings.write(SettingsKeys::Pasw, QStringLiteral("Y"));
+    program.boxes.maskedAnswers = {{QStringLiteral("salah"), false}};
+    EXPECT_FALSE(window.runPasswordGate());
+    EXPECT_FALSE(window.isVisible());
+    for (const BoxRequest& box : program.boxes.shown())
+        EXPECT_NE(box.text, SettingsWindow::unsavedEntryText());
 }
 
 } // namespace
