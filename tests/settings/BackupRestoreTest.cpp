@@ -109,7 +109,10 @@ protected:
         RepeatWatcher watcher(program.sound);
         BellTrigger trigger(program.engine, watcher);
         program.sound.plays.clear();
-        trigger.ring(QStringLiteral("Senin"), QStringLiteral("07:00:00"));
+        TodaysBells bells(program.connection, program.locale);
+        bells.resolve(QDate(2026, 12, 14)); // a Monday
+        if (const DayBell* due = bells.at(QDateTime(QDate(2026, 12, 14), QTime(7, 0))))
+            trigger.ring(*due);
         return program.sound.plays;
     }
     QStringList texts() const
