@@ -2,7 +2,7 @@
 //   onset           scheduled second's boundary -> first audio buffer at the output
 //   week            missed / doubled bells over a simulated week (accelerated clock)
 //   real            missed / doubled seconds over real minutes with both cores busy
-//   lookup          cost of one second's lookup with 10,000 entries, and of following the schedule file
+//   lookup          reading the day's bells, one second's lookup among them (10,000 entries), following the file
 //   idle            CPU and resident memory of the running program holding the player
 //   settings        one settings read with a 10 MB and a 50 MB settings file: parsed at every read, and cached
 //
@@ -11,6 +11,7 @@
 #include "bell/BellHeartbeat.h"
 #include "bell/BellJournal.h"
 #include "bell/JournalWriter.h"
+#include "bell/TodaysBells.h"
 #include "platform/Clock.h"
 #include "platform/GstSoundDevice.h"
 #include "platform/JsonFile.h"
@@ -232,21 +233,42 @@ void lookup()
         bench.entry(int(seed >> 24) % 7 + 1, TimeText::from(second / 3600, second / 60 % 60, second % 60),
                     QStringLiteral("/x.wav"));
     }
+    // The day's bells are read once (at the start, at midnight, after a change)...
+    TodaysBells bells(bench.program.connection, bench.program.locale);
+    const QDate monday(2026, 12, 14);
+    const int reads = quick ? 20 : 200;
+    std::vector<double> readCosts;
+    QElapsedTimer timer;
+    for (int i = 0; i < reads; ++i) {
+        timer.start();
+        bells.resolve(monday);
+        readCosts.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("read the day's bells (10,000 entries, the day and the next): p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                percentile(readCosts, 0.5), percentile(readCosts, 0.99),
+                *std::max_element(readCosts.begin(), readCosts.end()));
+
+    // ...and every second is looked up among them in memory.
     RepeatWatcher watcher(device);
     BellTrigger trigger(bench.services, watcher);
     const int runs = quick ? 2000 : 20000;
     std::vector<double> costs;
     costs.reserve(runs);
-    QElapsedTimer timer;
+    int rang = 0;
     for (int i = 0; i < runs; ++i) {
         const int second = i * 4 % 86400;
         timer.start();
-        trigger.ring(QStringLiteral("Senin"), TimeText::from(second / 3600, second / 60 % 60, second % 60));
+        if (const DayBell* due = bells.at(QDateTime(monday, QTime(second / 3600, second / 60 % 60, second % 60)))) {
+            trigger.ring(*due);
+            ++rang;
+        }
         trigger.powerOffIfDue(QStringLiteral("12:00:01"));
         costs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("lookup (10,000 entries, lookup + settings reads): p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                percentile(costs, 0.5), percentile(costs, 0.99), *std::max_element(costs.begin(), costs.end()));
+    std::printf("lookup (10,000 entries, in memory + settings reads; %d of %d seconds rang): p50 %.3f ms, p99 %.3f ms, "
+                "max %.3f ms\n",
+                rang, runs, percentile(costs, 0.5), percentile(costs, 0.99),
+                *std::max_element(costs.begin(), costs.end()));
 
     // The once-a-second look at the schedule file: a stat while it is
     // unchanged, a fresh open after someone changed it (its time set back a

@@ -38,7 +38,8 @@ int check()
     SettingsStore settings(SettingsStore::defaultFilePath());
     SystemLocaleInfo locale;
     XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
-    LinuxSystemFacts facts(settings.read(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(), autostart);
+    LinuxSystemFacts facts(settings.read(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
+                           folder.databasePath(), autostart);
     GstSoundFileProbe sounds;
     const CheckReport report = BellCheck({folder, settings, locale, facts, sounds}).run();
     print(QStringLiteral("Pemeriksaan Lakri %1\n").arg(CommandLine::versionText()) + report.text() +

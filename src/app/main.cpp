@@ -7,6 +7,7 @@
 #include "platform/LocaleInfo.h"
 #include "platform/LocalSingleInstance.h"
 #include "platform/RegistryStore.h"
+#include "platform/ScheduleBellLock.h"
 #include "platform/WindowHints.h"
 #include "shell/EnterPressesButton.h"
 #include "shell/IndonesianQtTexts.h"
@@ -64,8 +65,12 @@ int main(int argc, char** argv)
     JsonRegistryStore registry = JsonRegistryStore::forThisUser();
     JournalWriter journalFile(BellJournal::defaultFilePath());
     BellJournal journal(journalFile, clock, sound);
+    // One schedule, one bell engine: among every copy on this computer ringing from it.
+    ScheduleBellLock bellLock(folder.databasePath());
     Services services{
-        {folder, settings, connection, clock, locale, launcher, sound, end, registry, &journal}, boxes, hints};
+        {folder, settings, connection, clock, locale, launcher, sound, end, registry, &journal, &bellLock},
+        boxes,
+        hints};
 
     Startup startup(services, instance);
     const bool running = startup.run();

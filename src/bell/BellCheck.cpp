@@ -307,12 +307,19 @@ void BellCheck::checkSystem(CheckReport& report)
             {Kind::Problem, QStringLiteral("Tidak ada keluaran suara yang dapat dibuka: bel tidak "
                                            "terdengar. Periksa pengeras suara dan pengaturan suara.")});
 
+    // Of all copies ringing from this schedule (other users', the bell box) one rings.
+    const std::optional<BellRinger> ringer = m_in.facts.bellRinger();
     if (const qint64 pid = m_in.facts.runningPid())
         report.findings.append({Kind::Ok, QStringLiteral("Lakri sedang berjalan (proses %1).").arg(pid)});
+    else if (ringer)
+        report.findings.append({Kind::Note, QStringLiteral("Lakri tidak sedang berjalan untuk pengguna ini; bel "
+                                                           "dibunyikan oleh Lakri lain.")});
     else
         report.findings.append(
             {Kind::Problem, QStringLiteral("Lakri tidak sedang berjalan untuk pengguna ini: tidak ada "
                                            "bel yang berbunyi sampai Lakri dijalankan.")});
+    if (ringer)
+        report.findings.append({Kind::Ok, QStringLiteral("Bel dibunyikan oleh %1.").arg(ringer->text())});
 
     checkAutostart(report);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BellLock.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -34,4 +36,7 @@ public:
     virtual void secondsCaughtUp(const QDateTime& now, int seconds) = 0;
     // The clock jumped (set back, or forward beyond the catch-up): the seconds in between were not looked up.
     virtual void clockJumped(const QDateTime& from, const QDateTime& to) = 0;
+    // Another copy of the program rings this schedule's bells (ringsHere false,
+    // other says who), or this one took over from it.
+    virtual void bellRingerChanged(const QDateTime& at, bool ringsHere, const BellRinger& other) = 0;
 };

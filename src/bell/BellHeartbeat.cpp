@@ -1,5 +1,6 @@
 #include "BellHeartbeat.h"
 
+#include "platform/BellLock.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/LocaleInfo.h"
@@ -12,7 +13,7 @@
 
 BellHeartbeat::BellHeartbeat(EngineServices& services, QObject* parent)
     : QObject(parent), m_services(services), m_ticker(services.clock), m_watcher(services.sound),
-      m_trigger(services, m_watcher)
+      m_trigger(services, m_watcher), m_bells(services.connection, services.locale)
 {
     setObjectName(QStringLiteral("BellHeartbeat"));
     m_ticker.setObjectName(QStringLiteral("Timer1"));
@@ -32,6 +33,7 @@ public:
     void databaseRecovered(const QDateTime&) override {}
     void secondsCaughtUp(const QDateTime&, int) override {}
     void clockJumped(const QDateTime&, const QDateTime&) override {}
+    void bellRingerChanged(const QDateTime&, bool, const BellRinger&) override {}
 };
 } // namespace
 
@@ -49,6 +51,11 @@ QString BellHeartbeat::powerOffFailedText()
              BellTrigger::powerOffArguments().join(QLatin1Char(' ')));
 }
 
+QString BellHeartbeat::ringerText(const BellRinger& ringer)
+{
+    return QStringLiteral("Bel dibunyikan oleh ") + ringer.text();
+}
+
 void BellHeartbeat::start()
 {
     beat();
@@ -63,8 +70,14 @@ void BellHeartbeat::beat()
     const QDateTime now = m_services.clock.now();
     emit secondShown(now, TimeText::from(now.time()));
     // The schedule on disk is the schedule, even when another program replaced it.
-    if (m_services.connection.followFile() == ScheduleConnection::Follow::Replaced)
+    const ScheduleConnection::Follow follow = m_services.connection.followFile();
+    if (follow == ScheduleConnection::Follow::Replaced)
         emit scheduleReplaced();
+    // Our own saves come here too: a change acts from the next second.
+    if (follow != ScheduleConnection::Follow::Unchanged)
+        m_bellsStale = true;
+    m_readTriedThisBeat = false;
+    followRinger(now);
     const QList<QDateTime> seconds = m_catchUp.secondsUpTo(now);
     if (m_catchUp.correctedBack())
         qCInfo(lcBell) << "clock set back to" << now.toString(Qt::ISODateWithMs) << "; seconds up to"
@@ -81,31 +94,82 @@ void BellHeartbeat::beat()
     }
 }
 
+void BellHeartbeat::followRinger(const QDateTime& now)
+{
+    const bool rings = !m_services.bellLock || m_services.bellLock->tryRing();
+    if (m_ringerKnown && rings == m_ringsHere)
+        return;
+    const bool tookOver = m_ringerKnown && rings;
+    m_ringerKnown = true;
+    m_ringsHere = rings;
+    if (rings) {
+        if (tookOver) {
+            qCInfo(lcBell) << "the copy that rang this schedule's bells has ended; this one rings them now";
+            events().bellRingerChanged(now, true, {});
+        }
+        emit ringerChanged(QString());
+        return;
+    }
+    const BellRinger other = m_services.bellLock->ringer();
+    qCInfo(lcBell) << "another copy rings this schedule's bells:" << other.text()
+                   << "- this one shows the time and rings only the bells pressed in its menu";
+    events().bellRingerChanged(now, false, other);
+    emit ringerChanged(ringerText(other));
+}
+
+void BellHeartbeat::keepBellsFor(const QDateTime& second)
+{
+    if ((!m_bellsStale && m_bells.day() == second.date()) || m_readTriedThisBeat)
+        return;
+    m_readTriedThisBeat = true;
+    try {
+        m_bells.resolve(second.date());
+    } catch (const DatabaseError& error) {
+        readFailed(second, error.number(), error.description(), ScheduleConnection::isLockedOut(error));
+        return;
+    }
+    m_bellsStale = false;
+    m_lockedBeats = 0;
+    if (m_databaseFailing) {
+        qCInfo(lcBell) << "the schedule can be read again";
+        events().databaseRecovered(second);
+    }
+    m_databaseFailing = false;
+}
+
+void BellHeartbeat::readFailed(const QDateTime& second, int number, const QString& description, bool locked)
+{
+    // The bells read before ring on; the next beat reads again. Logged once a run of failures.
+    if (!m_databaseFailing && m_lockedBeats == 0)
+        qCWarning(lcBell) << "the bells of" << second.date().toString(Qt::ISODate) << "cannot be read:" << number
+                          << description << "- ringing the bells read before, reading again every second";
+    // A moment's lock by another program is no outage: said once it lasts.
+    if (locked && ++m_lockedBeats < kLockedBeatsBeforeReport)
+        return;
+    // One report per outage: a schedule locked for minutes is not a box every second.
+    if (m_databaseFailing)
+        return;
+    m_databaseFailing = true;
+    events().databaseFailed(second, number, description);
+    emit databaseFailed(number, description);
+}
+
 bool BellHeartbeat::lookUp(const QDateTime& second)
 {
     const QString day = m_services.locale.longDayName(second.date().dayOfWeek());
     emit dayLookedUp(day);
     const QString timeText = TimeText::from(second.time());
-    try {
-        ScheduledBell rang = m_trigger.ring(day, timeText);
-        if (m_databaseFailing)
-            events().databaseRecovered(second);
-        m_databaseFailing = false;
-        if (!rang.entryId.isEmpty()) {
+    // Every copy keeps the day's bells, so one that takes over rings at once.
+    keepBellsFor(second);
+    if (m_ringsHere) {
+        if (const DayBell* due = m_bells.at(second)) {
+            ScheduledBell rang = m_trigger.ring(*due);
             rang.due = second;
             events().bellPlayed(rang);
         }
-    } catch (const DatabaseError& error) {
-        qCWarning(lcBell) << "lookup of" << day << timeText << "failed:" << error.number() << error.description();
-        // One report per outage: a schedule locked for minutes is not a box every second.
-        if (!m_databaseFailing) {
-            m_databaseFailing = true;
-            events().databaseFailed(second, error.number(), error.description());
-            emit databaseFailed(error.number(), error.description());
-        }
-        // The power-off time lives in the settings, not in the schedule: it
-        // still comes when the schedule cannot be read.
     }
+    // The power-off time lives in each copy's settings, not in the schedule:
+    // it comes also when the schedule cannot be read, and in a copy that does not ring.
     switch (m_trigger.powerOffIfDue(timeText)) {
     case BellTrigger::PowerOff::NotDue:
         return true;

@@ -4,6 +4,7 @@
 #include "RepeatWatcher.h"
 #include "SecondCatchUp.h"
 #include "SecondTicker.h"
+#include "TodaysBells.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -11,10 +12,13 @@
 struct EngineServices;
 
 // The program's unattended heart: once a second it reads the clock, looks
-// every second since the last beat up in the schedule (so a late beat loses
-// no bell), rings what is due, repeats it when asked, and powers the computer
-// off at the set time. It needs no window: the clock face only shows what
-// it says, and boxes for its failures are the face's business.
+// every second since the last beat up in the day's bells held in memory (so a
+// late beat loses no bell), rings what is due, repeats it when asked, and
+// powers the computer off at the set time. Of the copies ringing from one
+// schedule only the one holding the bell lock rings scheduled bells; the
+// others show the time and power off as their settings say. It needs no
+// window: the clock face only shows what it says, and boxes for its failures
+// are the face's business.
 class BellHeartbeat : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,14 @@ public:
     RepeatWatcher& repeatWatcher() { return m_watcher; }
 
     static QString powerOffFailedText();
+    // "Bel dibunyikan oleh …", naming the copy that rings.
+    static QString ringerText(const BellRinger& ringer);
+    // Whether this copy rang the scheduled bells at its last beat.
+    bool ringsHere() const { return m_ringsHere; }
+
+    // A failure to read the file for a moment's lock by another program is
+    // said once it has lasted this many beats; any other failure at once.
+    static constexpr int kLockedBeatsBeforeReport = 3;
 
 signals:
     // At every beat, before any lookup: the time to show.
@@ -43,8 +55,16 @@ signals:
     // Another program replaced or rewrote the schedule file (or it can be
     // read again): lists shown from it are stale.
     void scheduleReplaced();
+    // Whether this copy rings the schedule's bells changed (and at the first
+    // beat): note is empty when it rings, else ringerText() of the one that does.
+    void ringerChanged(const QString& note);
 
 private:
+    // Takes the bell lock or learns who holds it: one try, never waiting.
+    void followRinger(const QDateTime& now);
+    // Reads the day's bells when they are stale or of another day; once a beat at most.
+    void keepBellsFor(const QDateTime& second);
+    void readFailed(const QDateTime& second, int number, const QString& description, bool locked);
     // The trigger for one second; false when it has ended the program.
     bool lookUp(const QDateTime& second);
     // Whoever keeps the record; a listener that ignores everything when there is none.
@@ -55,5 +75,11 @@ private:
     SecondCatchUp m_catchUp;
     RepeatWatcher m_watcher;
     BellTrigger m_trigger;
+    TodaysBells m_bells;
+    bool m_bellsStale = true;
+    bool m_readTriedThisBeat = false;
+    int m_lockedBeats = 0;
     bool m_databaseFailing = false;
+    bool m_ringsHere = true;
+    bool m_ringerKnown = false;
 };

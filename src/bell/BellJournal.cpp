@@ -129,6 +129,18 @@ void BellJournal::clockJumped(const QDateTime& from, const QDateTime& to)
                                            {QStringLiteral("selisih-detik"), QString::number(from.secsTo(to))}});
 }
 
+void BellJournal::bellRingerChanged(const QDateTime& at, bool ringsHere, const BellRinger& other)
+{
+    if (ringsHere) {
+        write(at, QStringLiteral("bel-diambil-alih"), {});
+        return;
+    }
+    write(at, QStringLiteral("bel-dibunyikan-lain"),
+          {{QStringLiteral("oleh"), other.text()},
+           {QStringLiteral("pid"), other.pid > 0 ? QString::number(other.pid) : QString()},
+           {QStringLiteral("pengguna"), other.user}});
+}
+
 void BellJournal::played(const QString& kind, Fields fields, const QString& path)
 {
     // A repeat of the sound still waiting for its outcome shares that outcome.

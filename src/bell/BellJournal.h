@@ -48,6 +48,7 @@ public:
     void databaseRecovered(const QDateTime& second) override;
     void secondsCaughtUp(const QDateTime& now, int seconds) override;
     void clockJumped(const QDateTime& from, const QDateTime& to) override;
+    void bellRingerChanged(const QDateTime& at, bool ringsHere, const BellRinger& other) override;
 
     // How long a sound may take to start before its line says so.
     static constexpr int kGiveUpMs = 10000;

@@ -9,24 +9,15 @@
 #include "shell/Services.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
-#include "store/ScheduleConnection.h"
 
-ScheduledBell BellTrigger::ring(const QString& dayName, const QString& timeText)
+ScheduledBell BellTrigger::ring(const DayBell& bell)
 {
-    const QueryResult found = m_services.connection.statements().dayAndTimeLookup(dayName, timeText);
-    if (found.atEnd())
-        return {};
     // Paths with blanks play as they are: the device takes any path unchanged.
-    m_watcher.setBellPath(m_services.folder.soundPath(found.value(QStringLiteral("Data"))));
+    m_watcher.setBellPath(m_services.folder.soundPath(bell.soundPath));
     m_services.sound.play(m_watcher.bellPath());
     if (isSwitchOn(m_services.settings.read(SettingsKeys::Repeat)))
         m_watcher.arm();
-    return {QDateTime(),
-            found.value(QStringLiteral("id")),
-            found.value(QStringLiteral("Hari")),
-            found.value(QStringLiteral("Jam")),
-            found.value(QStringLiteral("Ket")),
-            m_watcher.bellPath()};
+    return {QDateTime(), bell.id, bell.day, bell.time, bell.description, m_watcher.bellPath()};
 }
 
 BellTrigger::PowerOff BellTrigger::powerOffIfDue(const QString& timeText)

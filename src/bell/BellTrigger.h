@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BellEvents.h"
+#include "TodaysBells.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,10 +9,10 @@
 class RepeatWatcher;
 struct EngineServices;
 
-// What happens when the clock shows a new second: the schedule is looked up
-// for that weekday and time and the first entry found rings; at the power-off
-// time the computer is shut down and the program ends. Settings and schedule
-// are read afresh every time, so changes act from the next second.
+// What happens when the clock shows a new second: the entry found for it
+// (TodaysBells) rings; at the power-off time the computer is shut down and the
+// program ends. Settings are read afresh every time, so changes act from the
+// next second.
 class BellTrigger
 {
 public:
@@ -24,10 +25,8 @@ public:
         Failed
     };
 
-    // Rings the first entry of dayName at timeText, if any, and says which
-    // (its due second left for the caller); an empty entry id when none rang.
-    // Throws DatabaseError.
-    ScheduledBell ring(const QString& dayName, const QString& timeText);
+    // Rings the entry and says what was played (its due second left for the caller).
+    ScheduledBell ring(const DayBell& bell);
     // At the power-off time: starts the power-off and ends the program. When
     // the command cannot be started the program keeps running, so the
     // computer stays on with its bells.

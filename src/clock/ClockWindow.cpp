@@ -69,6 +69,11 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
         reportLater(MessageBoxes::errorText(number, ErrorText::forSqliteError(number)));
     });
     connect(&m_heartbeat, &BellHeartbeat::powerOffFailed, this, &ClockWindow::reportLater);
+    // A copy that does not ring says who does, where the user looks for it.
+    connect(&m_heartbeat, &BellHeartbeat::ringerChanged, this, [this](const QString& note) {
+        setToolTip(note);
+        m_menu->setBellNote(note);
+    });
     m_heartbeat.start();
 }
 

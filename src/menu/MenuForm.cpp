@@ -184,7 +184,8 @@ void MenuForm::startMinimised()
 
 void MenuForm::showAbout()
 {
-    m_services.boxes.show({BoxIcon::Information, BoxButtons::Ok, {}, aboutText()});
+    const QString text = m_bellNote.isEmpty() ? aboutText() : aboutText() + QStringLiteral("\r\n") + m_bellNote;
+    m_services.boxes.show({BoxIcon::Information, BoxButtons::Ok, {}, text});
 }
 
 void MenuForm::exitProgram()

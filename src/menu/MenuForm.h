@@ -41,6 +41,9 @@ public:
     // How "Pengaturan" opens the settings window: modal from the clock's menu, without waiting from the tray's.
     void setSettingsOpener(std::function<void(bool modal)> opener) { m_openSettings = std::move(opener); }
 
+    // A line the About box adds below the version (who rings the bells); none when empty.
+    void setBellNote(const QString& note) { m_bellNote = note; }
+
     void manualBell(const QString& soundFile);
     void chooseSkin(const QString& skinName);
     void minimiseToTray();
@@ -62,5 +65,6 @@ private:
     QMenu* m_tray;
     TrayIcon* m_trayIcon;
     QString m_soundPath;
+    QString m_bellNote;
     std::function<void(bool)> m_openSettings;
 };

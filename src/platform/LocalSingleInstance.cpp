@@ -1,5 +1,6 @@
 #include "LocalSingleInstance.h"
 
+#include "LockFile.h"
 #include "Logging.h"
 #include "PrivateFolder.h"
 
@@ -14,11 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -102,19 +100,11 @@ qint64 LocalSingleInstance::runningPrimaryPid(const QString& folder)
 {
     if (folder.isEmpty())
         return 0;
-    const FileDescriptor file(
-        ::open(QFile::encodeName(lockPath(folder)).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat info = {};
-    if (!file.isValid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    FileDescriptor file;
+    if (!LockFile::isHeld(lockPath(folder), &file))
         return 0;
-    // A lock we can share is a lock nobody holds, whatever the file says.
-    if (::flock(file.get(), LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK)
-        return 0;
-    char text[32] = {};
-    const ssize_t size = ::pread(file.get(), text, sizeof(text) - 1, 0);
-    bool ok = false;
-    const qint64 pid = size > 0 ? QByteArray(text, size).split('\n').first().toLongLong(&ok) : 0;
-    return ok && pid > 0 ? pid : -1;
+    const qint64 pid = LockFile::readHolder(file.get()).pid;
+    return pid > 0 ? pid : -1;
 }
 
 bool LocalSingleInstance::becomePrimary()
@@ -126,25 +116,24 @@ bool LocalSingleInstance::becomePrimary()
                               << "- starting without it; a second copy may start";
         return true;
     }
-    FileDescriptor lock(::open(QFile::encodeName(lockPath(m_folder)).constData(),
-                               O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    FileDescriptor lock = LockFile::open(lockPath(m_folder), 0600, true);
     if (!lock.isValid()) {
         qCWarning(lcPlatform) << "cannot open the single-instance lock" << lockPath(m_folder) << std::strerror(errno)
                               << "- starting without it";
         return true;
     }
-    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-            return false;
+    switch (LockFile::tryLock(lock.get())) {
+    case LockFile::Try::Taken:
+        break;
+    case LockFile::Try::Busy:
+        return false;
+    case LockFile::Try::Failed:
         qCWarning(lcPlatform) << "cannot take the single-instance lock:" << std::strerror(errno)
                               << "- starting without it";
         return true;
     }
     // The process id is for people and "--check"; the lock itself is the flock.
-    // Written over the start, then cut, so a reader never sees an empty file.
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::pwrite(lock.get(), pid.constData(), size_t(pid.size()), 0) != pid.size() ||
-        ::ftruncate(lock.get(), pid.size()) != 0)
+    if (!LockFile::writeHolder(lock.get()))
         qCWarning(lcPlatform) << "cannot write the process id into the lock:" << std::strerror(errno);
     m_lock = std::move(lock);
 

@@ -10,7 +10,7 @@ class QLocalSocket;
 class QTimer;
 
 // Single-instance guard for Linux, kept in a folder only this user can enter.
-// The lock is a flock on "lakri.lock": the kernel drops it when its holder
+// The lock is a flock (LockFile) on "lakri.lock": the kernel drops it when its holder
 // dies, so neither a killed holder nor whatever the file contains can fool it.
 // The "come to the front" request goes over the socket "lakri.socket" beside
 // it; both ends check that the other is this same user.

@@ -2,6 +2,7 @@
 
 #include "GstSoundDevice.h"
 #include "LocalSingleInstance.h"
+#include "ScheduleBellLock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,8 +11,9 @@
 
 #include <sys/timex.h>
 
-LinuxSystemFacts::LinuxSystemFacts(QString soundSink, QString runtimeDir, StartupEntry& autostart)
-    : m_soundSink(std::move(soundSink)), m_runtimeDir(std::move(runtimeDir)), m_autostart(autostart)
+LinuxSystemFacts::LinuxSystemFacts(QString soundSink, QString runtimeDir, QString schedulePath, StartupEntry& autostart)
+    : m_soundSink(std::move(soundSink)), m_runtimeDir(std::move(runtimeDir)), m_schedulePath(std::move(schedulePath)),
+      m_autostart(autostart)
 {
 }
 
@@ -54,6 +56,11 @@ bool LinuxSystemFacts::audioOutput(QString& which)
 qint64 LinuxSystemFacts::runningPid() const
 {
     return LocalSingleInstance::runningPrimaryPid(m_runtimeDir);
+}
+
+std::optional<BellRinger> LinuxSystemFacts::bellRinger() const
+{
+    return ScheduleBellLock::ringerOf(m_schedulePath);
 }
 
 StartupEntry::Inspection LinuxSystemFacts::startsWithDesktop() const

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "BellLock.h"
 #include "StartupEntry.h"
 
 #include <QString>
+
+#include <optional>
 
 // What `lakri --check` needs to know of the computer beyond the schedule.
 // Every answer is read without privileges and without changing anything.
@@ -27,23 +30,27 @@ public:
     virtual qint64 runningPid() const = 0;
     // What the desktop's autostart entry would start: this program, another, or nothing.
     virtual StartupEntry::Inspection startsWithDesktop() const = 0;
+    // The copy that rings the schedule's bells (this user's or another's); none when no copy does.
+    virtual std::optional<BellRinger> bellRinger() const = 0;
     // The power-off command can be found.
     virtual bool powerOffCommandFound(const QString& program) const = 0;
 };
 
 // The facts of this Linux computer: adjtimex for the clock, the sound stack
 // the bells use for the output, the single-instance lock (read, never taken)
-// for a running Lakri, the autostart entry.
+// for a running Lakri, the bell lock beside the schedule (read, never taken)
+// for the copy that rings, the autostart entry.
 class LinuxSystemFacts final : public SystemFacts
 {
 public:
-    LinuxSystemFacts(QString soundSink, QString runtimeDir, StartupEntry& autostart);
+    LinuxSystemFacts(QString soundSink, QString runtimeDir, QString schedulePath, StartupEntry& autostart);
 
     ClockSync clockSync() const override;
     QString timeLocale() const override;
     bool audioOutput(QString& which) override;
     qint64 runningPid() const override;
     StartupEntry::Inspection startsWithDesktop() const override;
+    std::optional<BellRinger> bellRinger() const override;
     bool powerOffCommandFound(const QString& program) const override;
 
     // How long an output may take to open and play a moment of silence.
@@ -52,5 +59,6 @@ public:
 private:
     QString m_soundSink;
     QString m_runtimeDir;
+    QString m_schedulePath;
     StartupEntry& m_autostart;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 class BellEvents;
+class BellLock;
 class Clock;
 class CommandLauncher;
 class LocaleInfo;
@@ -29,6 +30,8 @@ struct EngineServices
     RegistryStore& registry;
     // Told of every bell, repeat, power-off and failure (the bell journal); none when null.
     BellEvents* events = nullptr;
+    // Decides whether this copy rings the schedule's bells; every copy rings when null.
+    BellLock* bellLock = nullptr;
 };
 
 // What the windows are given on top: the boxes and the window manager's hints.

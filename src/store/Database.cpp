@@ -44,11 +44,11 @@ std::unique_ptr<Database> Database::openReadOnly(const QString& path)
 std::unique_ptr<Database> Database::open(const QString& path, int flags)
 {
     std::unique_ptr<Database> database(new Database(path, flags));
-    database->m_handle = openHandle(path, flags);
+    database->m_handle = openHandle(path, flags, Wait::Briefly);
     return database;
 }
 
-sqlite3* Database::openHandle(const QString& path, int flags)
+sqlite3* Database::openHandle(const QString& path, int flags, Wait wait)
 {
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
@@ -58,7 +58,8 @@ sqlite3* Database::openHandle(const QString& path, int flags)
         sqlite3_close_v2(handle);
         throw DatabaseError(rc, message);
     }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    // The bell's thread waits for nobody: a file locked now fails at once.
+    sqlite3_busy_timeout(handle, wait == Wait::Never ? 0 : kBusyTimeoutMs);
     // SQLite opens lazily: read the schema once so a foreign, empty or crafted
     // file is refused here, before any statement of ours runs on it.
     try {
@@ -68,15 +69,16 @@ sqlite3* Database::openHandle(const QString& path, int flags)
         sqlite3_close_v2(handle);
         throw;
     }
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     return handle;
 }
 
-void Database::reopen()
+void Database::reopen(Wait wait)
 {
     sqlite3_close_v2(m_handle);
     m_handle = nullptr;
     try {
-        m_handle = openHandle(m_path, m_flags);
+        m_handle = openHandle(m_path, m_flags, wait);
     } catch (const DatabaseError& error) {
         m_closedNumber = error.number();
         m_closedReason = error.description();
@@ -125,8 +127,32 @@ Statement prepare(sqlite3* handle, const QString& sql, const QVariantList& value
 }
 } // namespace
 
-QueryResult Database::query(const QString& sql, const QVariantList& values)
+namespace {
+// Sets the wait for a lock for one statement, and back when it is done.
+class BusyTimeout
 {
+public:
+    BusyTimeout(sqlite3* handle, Database::Wait wait) : m_handle(wait == Database::Wait::Never ? handle : nullptr)
+    {
+        if (m_handle)
+            sqlite3_busy_timeout(m_handle, 0);
+    }
+    ~BusyTimeout()
+    {
+        if (m_handle)
+            sqlite3_busy_timeout(m_handle, Database::kBusyTimeoutMs);
+    }
+    BusyTimeout(const BusyTimeout&) = delete;
+    BusyTimeout& operator=(const BusyTimeout&) = delete;
+
+private:
+    sqlite3* m_handle;
+};
+} // namespace
+
+QueryResult Database::query(const QString& sql, const QVariantList& values, Wait wait)
+{
+    const BusyTimeout timeout(handle(), wait);
     Statement statement = prepare(handle(), sql, values);
     if (!statement)
         fail();

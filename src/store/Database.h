@@ -28,15 +28,22 @@ public:
     // sqlite3 shell) is waited for this long before a statement gives up with
     // "database is locked".
     static constexpr int kBusyTimeoutMs = 300;
+    // The bell's reads wait for nobody: a file locked at that moment fails at
+    // once and is tried again at the next second.
+    enum class Wait
+    {
+        Briefly,
+        Never
+    };
 
-    QueryResult query(const QString& sql, const QVariantList& values = {});
+    QueryResult query(const QString& sql, const QVariantList& values = {}, Wait wait = Wait::Briefly);
     void execute(const QString& sql, const QVariantList& values = {});
 
     // Opens the same path afresh under this object, so statements callers
     // hold keep working on the new file. When that fails the object stays
     // closed: every query throws the reason until a reopen succeeds.
     // Throws DatabaseError.
-    void reopen();
+    void reopen(Wait wait = Wait::Briefly);
     QString path() const { return m_path; }
     // A transaction is open: the file must not be swapped under it.
     bool inTransaction() const;
@@ -46,7 +53,7 @@ public:
 private:
     Database(QString path, int flags);
     static std::unique_ptr<Database> open(const QString& path, int flags);
-    static sqlite3* openHandle(const QString& path, int flags);
+    static sqlite3* openHandle(const QString& path, int flags, Wait wait);
     [[noreturn]] void fail() const;
     sqlite3* handle() const;
 

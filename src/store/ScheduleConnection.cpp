@@ -5,12 +5,15 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 void ScheduleConnection::open(const QString& path)
 {
     m_database = Database::openExisting(path);
     m_stamp = FileStamp::of(path);
     m_writesSeen = 0;
     m_failing = false;
+    m_openedAfresh = true;
 }
 
 void ScheduleConnection::openReadOnly(const QString& path)
@@ -19,12 +22,16 @@ void ScheduleConnection::openReadOnly(const QString& path)
     m_stamp = FileStamp::of(path);
     m_writesSeen = 0;
     m_failing = false;
+    m_openedAfresh = true;
 }
 
 ScheduleConnection::Follow ScheduleConnection::followFile()
 {
     if (!m_database || m_database->inTransaction())
         return Follow::Unchanged;
+    // Opened by its owner since the last call (a restore opens the restored file): read it afresh.
+    if (std::exchange(m_openedAfresh, false))
+        return Follow::Reopened;
     const FileStamp now = FileStamp::of(m_database->path());
     // A file changed while we wrote nothing was changed by someone else.
     const bool changedByUs = m_database->writes() != m_writesSeen;
@@ -36,7 +43,7 @@ ScheduleConnection::Follow ScheduleConnection::followFile()
     // trust its cache over a file copied in place: only a fresh open sees
     // what is at the path now. Our own writes come here too, harmlessly.
     try {
-        m_database->reopen();
+        m_database->reopen(Database::Wait::Never); // on the bell's thread
     } catch (const DatabaseError& error) {
         if (!m_failing)
             qCWarning(lcStore) << "the schedule" << m_database->path() << "cannot be read:" << error.number()
@@ -53,6 +60,14 @@ ScheduleConnection::Follow ScheduleConnection::followFile()
     else if (replaced)
         qCInfo(lcStore) << "the schedule" << m_database->path() << "was replaced or changed by another program";
     return replaced ? Follow::Replaced : Follow::Reopened;
+}
+
+bool ScheduleConnection::isLockedOut(const DatabaseError& error)
+{
+    if (error.source() != DatabaseError::Source::Sqlite)
+        return false;
+    const int primary = error.number() & 0xff; // extended codes keep the primary one in the low byte
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 ScheduleStatements ScheduleConnection::statements()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "DatabaseError.h"
 #include "platform/FileStamp.h"
 #include "ScheduleStatements.h"
 
@@ -36,8 +37,12 @@ public:
     };
     // Opens the file afresh when the file at the path is no longer the one
     // read (another file, or changed by someone), or when the last attempt
-    // failed. A released connection stays released. Never throws.
+    // failed; says Reopened also when open() was called since the last time. A released connection stays released.
+    // Never throws, and never waits for another program's lock on the file: it fails and is tried again.
     Follow followFile();
+
+    // The failure is another program's lock on the file, held for the moment.
+    static bool isLockedOut(const DatabaseError& error);
 
     // The statements on the open connection; throws DatabaseError when
     // released or while the file cannot be opened.
@@ -48,4 +53,5 @@ private:
     FileStamp m_stamp;
     quint64 m_writesSeen = 0;
     bool m_failing = false;
+    bool m_openedAfresh = false;
 };

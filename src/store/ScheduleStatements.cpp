@@ -7,6 +7,13 @@ QueryResult ScheduleStatements::dayAndTimeLookup(const QString& todayName, const
     return m_db.query(QStringLiteral("SELECT * FROM Data WHERE Hari LIKE ? AND Jam = ? "), {todayName, timeText});
 }
 
+QueryResult ScheduleStatements::dayEntries(const QString& todayName)
+{
+    // Rows come in stored order, as the lookup by time finds them through the
+    // index on Jam (whose entries of one time are in stored order too).
+    return m_db.query(QStringLiteral("SELECT * FROM Data WHERE Hari LIKE ? "), {todayName}, Database::Wait::Never);
+}
+
 QueryResult ScheduleStatements::dayListing(const QString& dayName)
 {
     return m_db.query(QStringLiteral("SELECT * FROM Data WHERE Hari = ? ORDER BY Jam "), {dayName});

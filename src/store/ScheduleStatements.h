@@ -37,6 +37,10 @@ public:
 
     // Day name compared with LIKE, so the regional spelling in any case finds the entry.
     QueryResult dayAndTimeLookup(const QString& todayName, const QString& timeText);
+    // Every entry of the day as dayAndTimeLookup matches it, in the order it
+    // finds them (the first row of a time is the one that rings). Read without
+    // waiting for another program's lock: it fails at once instead.
+    QueryResult dayEntries(const QString& todayName);
     QueryResult dayListing(const QString& dayName);
     QueryResult fullListing();
     QueryResult entryFetch(const QString& entryNumber);

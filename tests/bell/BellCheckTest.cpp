@@ -40,11 +40,13 @@ public:
     }
     qint64 runningPid() const override { return pid; }
     StartupEntry::Inspection startsWithDesktop() const override { return autostart; }
+    std::optional<BellRinger> bellRinger() const override { return ringer; }
     bool powerOffCommandFound(const QString&) const override { return true; }
 
     ClockSync sync = ClockSync::Synchronised;
     bool output = true;
     qint64 pid = 4242;
+    std::optional<BellRinger> ringer = BellRinger{4242, QStringLiteral("guru")};
     StartupEntry::Inspection autostart = startingLakri();
 
     static StartupEntry::Inspection startingLakri()
@@ -241,7 +243,17 @@ TEST_F(BellCheckTest, ComputerFindingsComeFromTheirInputs)
          CheckFinding::Kind::Note},
         {[](FakeSystemFacts& f) { f.output = false; }, QStringLiteral("Tidak ada keluaran suara"),
          CheckFinding::Kind::Problem},
-        {[](FakeSystemFacts& f) { f.pid = 0; }, QStringLiteral("tidak sedang berjalan"), CheckFinding::Kind::Problem},
+        {[](FakeSystemFacts& f) {
+             f.pid = 0;
+             f.ringer.reset();
+         },
+         QStringLiteral("tidak sedang berjalan"), CheckFinding::Kind::Problem},
+        // Another user's copy or the bell box rings: no bell is lost.
+        {[](FakeSystemFacts& f) { f.pid = 0; }, QStringLiteral("dibunyikan oleh Lakri lain"), CheckFinding::Kind::Note},
+        {[](FakeSystemFacts& f) {
+             f.ringer = BellRinger{1717, QStringLiteral("lakri")};
+         },
+         QStringLiteral("Bel dibunyikan oleh proses 1717 (pengguna lakri)."), CheckFinding::Kind::Ok},
         {[](FakeSystemFacts& f) { f.autostart = {}; }, QStringLiteral("tidak berjalan otomatis"),
          CheckFinding::Kind::Note},
     };

@@ -6,6 +6,7 @@
 #include "store/DayNames.h"
 #include "support/EngineTestProgram.h"
 #include "support/EnvironmentGuard.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +157,7 @@ TEST_F(BellJournalTest, FailuresOfTheBellPathAreWrittenWithTheirReason)
     tickAt(monday(7, 0, 0));
     tickAt(monday(7, 0, 4)); // a late beat: three seconds caught up
     tickAt(monday(7, 2, 0)); // the clock jumped past the grace; the power-off cannot start
-    program.connection.release();
+    ASSERT_TRUE(writeFile(program.databasePath(), "damaged"));
     tickAt(monday(7, 2, 1)); // the schedule cannot be read
     tickAt(monday(7, 2, 2)); // ...still: said once
 

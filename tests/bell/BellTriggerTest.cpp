@@ -2,6 +2,9 @@
 #include "shell/SettingsKeys.h"
 #include "store/DayNames.h"
 #include "support/EngineTestProgram.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
 
 #include <QSignalSpy>
 
@@ -207,21 +210,24 @@ TEST_F(BellTriggerTest, ABellAndThePowerOffInOneSecondBothStart)
     EXPECT_EQ(program.launcher.commands.size(), 1);
 }
 
-TEST_F(BellTriggerTest, ALookupErrorIsReportedOncePerOutageAndTheNextSecondTriesAgain)
+TEST_F(BellTriggerTest, AnUnreadableScheduleRingsTheBellsReadBeforeAndIsReportedOncePerOutage)
 {
+    entry(QStringLiteral("SENIN"), QStringLiteral("06:00:03"), QStringLiteral("/bel/dari-memori.wav"));
     QSignalSpy failures(&heartbeat(), &BellHeartbeat::databaseFailed);
-    program.connection.release(); // every lookup now fails
+    const QByteArray saved = bytesOf(program.databasePath());
+    ASSERT_TRUE(writeFile(program.databasePath(), {})); // emptied under the running program
     for (int second = 1; second <= 4; ++second)
         tickAt(monday(6, 0, second));
     ASSERT_EQ(failures.size(), 1) << "a schedule that stays unreadable is reported once, not every second";
-    EXPECT_EQ(failures[0][0].toInt(), 21);
+    EXPECT_EQ(program.sound.plays, QStringList({"/bel/dari-memori.wav"})) << "the day read before rings on";
 
-    program.openSchedule();
-    entry(QStringLiteral("SENIN"), QStringLiteral("06:00:05"), QStringLiteral("/bel/ok.wav"));
-    tickAt(monday(6, 0, 5));
-    EXPECT_EQ(program.sound.plays, QStringList({"/bel/ok.wav"}));
-    program.connection.release(); // a new outage after a working lookup is reported again
+    ASSERT_TRUE(writeFile(program.databasePath(), saved));
+    tickAt(monday(6, 0, 5)); // opened afresh
+    entry(QStringLiteral("SENIN"), QStringLiteral("06:00:06"), QStringLiteral("/bel/ok.wav"));
     tickAt(monday(6, 0, 6));
+    EXPECT_EQ(program.sound.plays.last(), "/bel/ok.wav");
+    ASSERT_TRUE(QFile::remove(program.databasePath())); // a new outage after a working read is reported again
+    tickAt(monday(6, 0, 7));
     EXPECT_EQ(failures.size(), 2);
 }
 
@@ -230,7 +236,7 @@ TEST_F(BellTriggerTest, APowerOffDueWhileTheScheduleCannotBeReadStillComes)
     program.settings.write(SettingsKeys::ShutD, QStringLiteral("13:30"));
     QSignalSpy failures(&heartbeat(), &BellHeartbeat::databaseFailed);
     tickAt(monday(13, 29, 59));
-    program.connection.release(); // locked or damaged: every lookup fails
+    ASSERT_TRUE(writeFile(program.databasePath(), "damaged")); // every read fails
     tickAt(monday(13, 30, 0));
     EXPECT_EQ(failures.size(), 1);
     ASSERT_EQ(program.launcher.commands.size(), 1);

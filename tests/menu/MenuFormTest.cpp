@@ -90,6 +90,34 @@ TEST_F(MenuFormTest, AboutShowsTheVersionAndCredit)
     EXPECT_GT(box.text.size(), 21);
 }
 
+TEST_F(MenuFormTest, ACopyThatDoesNotRingSaysWhoDoesAndStillPlaysTheBellsPressed)
+{
+    FakeBellLock lock;
+    lock.free = false; // another user's copy rings this schedule
+    program.engine.bellLock = &lock;
+    program.services.bellLock = &lock;
+    program.connection.statements().entryInsert(
+        {QStringLiteral("SENIN"), QStringLiteral("10:00:01"), QStringLiteral("/bel/jadwal.mp3"), {}, 1});
+    clock();
+    program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 1)));
+    clock().clockTick();
+    entry("buka")->trigger();
+    EXPECT_EQ(program.sound.plays, QStringList({program.dir() + "/Sound/Pembuka.mp3"}));
+
+    const QString note = QStringLiteral("Bel dibunyikan oleh proses 4321 (pengguna guru)");
+    EXPECT_EQ(clock().toolTip(), note);
+    entry("about")->trigger();
+    ASSERT_EQ(program.boxes.shown().size(), 1);
+    EXPECT_EQ(program.boxes.shown()[0].text, MenuForm::aboutText() + QStringLiteral("\r\n") + note);
+
+    lock.free = true; // the ringer ended: this copy rings now, and says nothing more
+    program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 2)));
+    clock().clockTick();
+    EXPECT_EQ(clock().toolTip(), QString());
+    entry("minabout")->trigger();
+    EXPECT_EQ(program.boxes.shown().last().text, MenuForm::aboutText());
+}
+
 TEST_F(MenuFormTest, MinimiseAndRestoreKeepSettingCheckMarkAndIconInStep)
 {
     clock();

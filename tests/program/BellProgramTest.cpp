@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QLocalServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -193,6 +194,59 @@ TEST(BellProgramTest, AScheduleCopiedOverTheRunningOneRingsItsOwnBell)
     const qint64 delay = audioAfter(program, audio, bell);
     EXPECT_GE(delay, 0) << "the copied schedule's bell was silent";
     EXPECT_LT(delay, 500) << "the copied schedule's bell rang late";
+}
+
+QByteArray journalOf(const QProcessEnvironment& env)
+{
+    return bytesOf(env.value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/Lakri/jurnal-bel.log"));
+}
+
+TEST(BellProgramTest, TwoUsersCopiesOnOneScheduleRingEachBellOnceAndTheOtherTakesOverWhenTheRingerEnds)
+{
+    RecordedRun recorded; // the first user, and the program folder with its schedule
+    auto& [run, out, audio] = recorded;
+    QTemporaryDir otherHome; // a second user's desktop session on the same computer
+    const QProcessEnvironment other = run.otherUser(otherHome.path());
+    const QString otherAudio = out.filePath(QStringLiteral("bells-2.raw"));
+    const QString otherSettings = other.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Lakri");
+    ASSERT_TRUE(QDir().mkpath(otherSettings));
+    ASSERT_TRUE(writeFile(otherSettings + QStringLiteral("/settings.json"),
+                          QJsonDocument(QJsonObject{{QStringLiteral("Config"),
+                                                     QJsonObject{{QStringLiteral("SoundSink"), fileSink(otherAudio)}}}})
+                              .toJson()));
+
+    // Seven seconds apart: a chime (about four seconds) has ended before the next bell.
+    const QDateTime first = wholeSecond(QDateTime::currentDateTime().addSecs(7));
+    const QDateTime second = first.addSecs(7);
+    addEntry(run, first, QStringLiteral("Sound/Pembuka.mp3"));
+    addEntry(run, second, QStringLiteral("Sound/Penutup.mp3"));
+    QProcess* copies[2] = {&run.start(), &run.startWith(other)};
+    const QString audios[2] = {audio, otherAudio};
+    const QProcessEnvironment envs[2] = {run.environment(), other};
+
+    // Which copies' outputs grow within two seconds of the boundary.
+    auto rangAt = [&](const QDateTime& boundary) {
+        while (QDateTime::currentDateTime() < boundary.addMSecs(-150))
+            QThread::msleep(5);
+        const qint64 before[2] = {QFileInfo(audios[0]).size(), QFileInfo(audios[1]).size()};
+        QThread::msleep(2000);
+        QList<int> rang;
+        for (int i : {0, 1}) {
+            if (QFileInfo(audios[i]).size() > before[i])
+                rang << i;
+        }
+        return rang;
+    };
+    const QList<int> rang = rangAt(first);
+    ASSERT_EQ(rang.size(), 1) << "copies that rang the first bell: " << rang.size();
+    const int ringer = rang.first();
+    const int otherCopy = 1 - ringer;
+    ASSERT_TRUE(ProgramRun::isRunning(*copies[otherCopy])) << "the second copy did not run beside the first";
+    EXPECT_EQ(journalOf(envs[otherCopy]).count("bel-dibunyikan-lain"), 1) << journalOf(envs[otherCopy]).toStdString();
+
+    copies[ringer]->kill(); // the ringing copy ends as abruptly as it can
+    copies[ringer]->waitForFinished(3000);
+    EXPECT_EQ(rangAt(second), QList<int>({otherCopy})) << "the remaining copy did not ring the next bell";
 }
 
 TEST(BellProgramTest, PowerOffStartsSystemctlAndEndsTheProgram)

@@ -109,7 +109,10 @@ protected:
         RepeatWatcher watcher(program.sound);
         BellTrigger trigger(program.engine, watcher);
         program.sound.plays.clear();
-        trigger.ring(QStringLiteral("Senin"), QStringLiteral("07:00:00"));
+        TodaysBells bells(program.connection, program.locale);
+        bells.resolve(QDate(2026, 12, 14)); // a Monday
+        if (const DayBell* due = bells.at(QDateTime(QDate(2026, 12, 14), QTime(7, 0))))
+            trigger.ring(*due);
         return program.sound.plays;
     }
     QStringList texts() const
@@ -304,8 +307,12 @@ TEST_F(BackupRestoreTest, RestoreReplacesTheScheduleEndsTheProgramAndTheNextStar
                            program.launcher, program.sound,    program.end, program.registry};
     RepeatWatcher watcher(program.sound);
     BellTrigger trigger(started, watcher);
-    trigger.ring(QStringLiteral("Senin"), QStringLiteral("07:30:00"));
-    trigger.ring(QStringLiteral("Senin"), QStringLiteral("07:00:00")); // the replaced schedule's bell
+    TodaysBells bells(next, program.locale);
+    bells.resolve(QDate(2026, 12, 14));                     // a Monday
+    for (const QTime& time : {QTime(7, 30), QTime(7, 0)}) { // 07:00 is the replaced schedule's bell
+        if (const DayBell* due = bells.at(QDateTime(QDate(2026, 12, 14), time)))
+            trigger.ring(*due);
+    }
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/puasa.mp3"}));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BellLock.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/LocaleInfo.h"
@@ -74,6 +75,22 @@ public:
         return primaryAnswers && !primaryEndsWhenAsked;
     }
     void requestActivation() { emit activationRequested(); }
+};
+
+// A bell lock whose holder the test chooses: free means this copy takes it.
+class FakeBellLock final : public BellLock
+{
+public:
+    bool tryRing() override
+    {
+        ++tries;
+        return free;
+    }
+    BellRinger ringer() const override { return other; }
+
+    bool free = true;
+    BellRinger other{4321, QStringLiteral("guru")};
+    int tries = 0;
 };
 
 // A sound device that plays nothing and keeps a log; length and position

@@ -32,17 +32,24 @@ QString ProgramRun::builtProgramFolder()
     return QStringLiteral(LAKRI_PROGRAM_FOLDER);
 }
 
+QProcessEnvironment ProgramRun::otherUser(const QString& home) const
+{
+    QProcessEnvironment env = m_env;
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+        const QString sub = home + QLatin1Char('/') + QString::fromLatin1(name);
+        QDir().mkpath(sub);
+        QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QString::fromLatin1(name), sub);
+    }
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), home + QStringLiteral("/etc-xdg"));
+    return env;
+}
+
 ProgramRun::ProgramRun(bool withSchedule) : m_env(QProcessEnvironment::systemEnvironment())
 {
     copyTree(builtProgramFolder(), m_dir.path(), withSchedule);
-    for (const char* name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-        const QString sub = m_home.filePath(QString::fromLatin1(name));
-        QDir().mkpath(sub);
-        QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_env.insert(QString::fromLatin1(name), sub);
-    }
-    m_env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_home.filePath(QStringLiteral("etc-xdg")));
+    m_env = otherUser(m_home.path());
     m_env.remove(QStringLiteral("DISPLAY"));
     m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -75,12 +82,17 @@ QString ProgramRun::settingsPath() const
 
 QProcess& ProgramRun::start(const QString& display, bool keepErrors)
 {
-    auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = m_env;
     if (!display.isEmpty()) {
         env.insert(QStringLiteral("DISPLAY"), display);
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     }
+    return startWith(env, keepErrors);
+}
+
+QProcess& ProgramRun::startWith(const QProcessEnvironment& env, bool keepErrors)
+{
+    auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     process->start(programPath(), {});

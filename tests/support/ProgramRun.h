@@ -26,6 +26,10 @@ public:
     // Starts one more instance of the program; it is killed when the run ends.
     // keepErrors: its error output is kept for the test to read instead of passed on.
     QProcess& start(const QString& display = {}, bool keepErrors = false);
+    // Starts one more instance with this environment instead (another user's home, say).
+    QProcess& startWith(const QProcessEnvironment& env, bool keepErrors = false);
+    // The environment of another user of the same program folder: a home and XDG folders of its own under home.
+    QProcessEnvironment otherUser(const QString& home) const;
     // Writes the settings file (section Config) afresh.
     void writeSettings(const QJsonObject& config);
     // Reaps the process first when it has ended, so the answer is current.
