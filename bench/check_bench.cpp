@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     }
 
     XdgAutostartEntry autostart(program.m_dir.filePath(QStringLiteral("autostart/lakri.desktop")));
-    LinuxSystemFacts facts(QString(), program.m_dir.filePath(QStringLiteral("run")), autostart);
+    LinuxSystemFacts facts(QString(), program.m_dir.filePath(QStringLiteral("run")), program.databasePath(), autostart);
     GstSoundFileProbe sounds;
     QElapsedTimer timer;
     timer.start();
