@@ -413,11 +413,11 @@ EOF
 
     # A member's link in each place the scripts work in, planted while everything
     # was the group's: the upgrade and a reinstall leave each target as it was.
-    for spec in Lakri.db3:file Lakri.db3-journal:file Lakri-sebelum-restore-20250101-070000.db3:file Jadwal:folder \
+    for entry in Lakri.db3:file Lakri.db3-journal:file Lakri-sebelum-restore-20250101-070000.db3:file Jadwal:folder \
         Jadwal/Lakri.db3:file Sound:folder Backup:folder Sound/Pembuka.mp3:file Backup/puasa.db3:file; do
-        place=${spec%:*}
+        place=${entry%:*}
         previous_package
-        plant "$place" "${spec#*:}"
+        plant "$place" "${entry#*:}"
         upgrade 3.8-1
         upgrade 3.8-1
         targets_untouched "upgrade from the previous package" "$place"

@@ -3,16 +3,13 @@
 #include "DatabaseError.h"
 #include "platform/FileNameBytes.h"
 #include "ScheduleShape.h"
+#include "SqliteHandles.h"
 #include "SqliteHardening.h"
 
 #include <sqlite3.h>
 
 namespace {
-struct StatementDeleter
-{
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+using Sqlite::Statement;
 
 // Text goes in and out byte for byte: a sound path may hold the bytes of a
 // file name that is not UTF-8, and must reach the player as it is on disk.

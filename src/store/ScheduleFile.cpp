@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "ScheduleShape.h"
+#include "SqliteHandles.h"
 #include "SqliteHardening.h"
 
 #include <QStringList>
@@ -12,22 +13,11 @@
 #include <memory>
 
 namespace {
-struct ConnectionCloser
-{
-    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct StatementDeleter
-{
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-[[noreturn]] void fail(sqlite3* handle)
-{
-    throw DatabaseError(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
-}
+using Sqlite::Connection;
+using Sqlite::fail;
+using Sqlite::prepare;
+using Sqlite::Statement;
+using Sqlite::text;
 
 Connection open(const QString& path, int flags)
 {
@@ -46,19 +36,6 @@ Connection open(const QString& path, int flags)
     return connection;
 }
 
-Statement prepare(sqlite3* handle, const char* sql)
-{
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
-        fail(handle);
-    return Statement(raw);
-}
-
-QString text(sqlite3_stmt* statement, int column)
-{
-    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return value ? QString::fromUtf8(value) : QString();
-}
 } // namespace
 
 const QStringList& ScheduleFile::columns()

@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "ScheduleFile.h"
+#include "SqliteHandles.h"
 
 #include <QStringList>
 
@@ -10,35 +11,16 @@
 #include <memory>
 
 namespace {
-struct StatementDeleter
-{
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-[[noreturn]] void fail(sqlite3* handle)
-{
-    throw DatabaseError(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
-}
+using Sqlite::fail;
+using Sqlite::prepare;
+using Sqlite::Statement;
+using Sqlite::text;
 
 [[noreturn]] void refuse(const QString& why)
 {
     throw DatabaseError(SQLITE_NOTADB, QStringLiteral("not a schedule: ") + why);
 }
 
-Statement prepare(sqlite3* handle, const char* sql)
-{
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
-        fail(handle);
-    return Statement(raw);
-}
-
-QString text(sqlite3_stmt* statement, int column)
-{
-    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return value ? QString::fromUtf8(value) : QString();
-}
 } // namespace
 
 namespace ScheduleShape {

@@ -242,6 +242,14 @@ protected:
         field("txtMusic")->setText(QStringLiteral("Sound/Pembuka.mp3"));
         QTest::keyClicks(field("Text1"), QStringLiteral("apel"));
     }
+    // Monday's list with one row highlighted, as a click on it leaves it.
+    void highlightMondayRow(int row) const
+    {
+        window->schedule()->dayFilter()->setCurrentIndex(1);
+        QTreeView* list = find<QTreeView>("LV");
+        list->selectionModel()->select(list->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     // Escape where the focus is, as the user presses it.
     void escape() const
     {
@@ -294,14 +302,7 @@ TEST_F(UnsavedEntryTest, EscapeClosesAtOnceWhenNothingTypedWouldBeLost)
     };
     const Case cases[] = {
         {"the editor closed", [] {}, false},
-        {"an entry clicked in the list, the editor closed",
-         [&] {
-             window->schedule()->dayFilter()->setCurrentIndex(1);
-             QTreeView* list = find<QTreeView>("LV");
-             list->selectionModel()->select(list->model()->index(2, 0),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-         },
-         false},
+        {"an entry clicked in the list, the editor closed", [&] { highlightMondayRow(2); }, false},
         {"Baru, nothing typed", [&] { click("Command5"); }, false},
         {"Baru, one digit typed",
          [&] {
@@ -323,19 +324,13 @@ TEST_F(UnsavedEntryTest, EscapeClosesAtOnceWhenNothingTypedWouldBeLost)
          false},
         {"Ganti, nothing changed",
          [&] {
-             window->schedule()->dayFilter()->setCurrentIndex(1);
-             QTreeView* list = find<QTreeView>("LV");
-             list->selectionModel()->select(list->model()->index(0, 0),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             highlightMondayRow(0);
              click("Command6");
          },
          false},
         {"Ganti, the minute changed",
          [&] {
-             window->schedule()->dayFilter()->setCurrentIndex(1);
-             QTreeView* list = find<QTreeView>("LV");
-             list->selectionModel()->select(list->model()->index(0, 0),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             highlightMondayRow(0);
              click("Command6");
              field("txtMinute")->clear();
              QTest::keyClicks(field("txtMinute"), QStringLiteral("50"));
