@@ -65,12 +65,12 @@ TEST_F(EntryEditorTest, NewModeStoresOneEntryPerCheckedDayAndStaysOpen)
     EXPECT_FALSE(frame()->isHidden());
     EXPECT_EQ(frame()->title(), "Data Baru");
     EXPECT_FALSE(list()->isVisible()) << "the frame covers the list";
-    QTRY_VERIFY(field("txtHour")->hasFocus());
+    EXPECT_TRUE(eventually([&] { return field("txtHour")->hasFocus(); }));
     EXPECT_EQ(field("txtSecond")->text(), "00");
 
     check({0, 2, 4});
     type("txtHour", "06");
-    QTRY_VERIFY(field("txtMinute")->hasFocus()); // two digits move on, in new mode
+    EXPECT_TRUE(eventually([&] { return field("txtMinute")->hasFocus(); })); // two digits move on, in new mode
     type("txtMinute", "30");
     field("txtMusic")->setText("Sound/Pembuka.mp3");
     type("Text1", "apel pagi");
@@ -119,7 +119,7 @@ TEST_F(EntryEditorTest, SaveRefusesABadTimeOrNoDay)
     EXPECT_EQ(lastBox(), "Silahkan tentukan Hari !");
     EXPECT_EQ(program.boxes.shown().last().title, "Informasi");
     EXPECT_EQ(program.boxes.shown().last().icon, BoxIcon::Information);
-    QTRY_VERIFY(days()->hasFocus());
+    EXPECT_TRUE(eventually([&] { return days()->hasFocus(); }));
     EXPECT_EQ(field("txtMinute")->text(), "05") << "the fields keep their text";
     EXPECT_TRUE(newRows().isEmpty());
 }
@@ -164,7 +164,7 @@ TEST_F(EntryEditorTest, TimeFieldRules)
             ASSERT_EQ(program.boxes.shown().size(), boxes + 1);
             EXPECT_EQ(lastBox(), "Format jam:menit:detik (dua digit) masih salah atau belum lengkap!");
             EXPECT_EQ(program.boxes.shown().last().title, "Informasi");
-            QTRY_VERIFY(field("txtHour")->hasFocus());
+            EXPECT_TRUE(eventually([&] { return field("txtHour")->hasFocus(); }));
         }
         button("Command2")->click();
     }
@@ -174,12 +174,12 @@ TEST_F(EntryEditorTest, EnterMovesOnAsTabDoes)
 {
     button("Command5")->click();
     QTest::keyClick(field("txtHour"), Qt::Key_Return);
-    QTRY_VERIFY(field("txtMinute")->hasFocus());
+    EXPECT_TRUE(eventually([&] { return field("txtMinute")->hasFocus(); }));
     QTest::keyClick(field("txtMinute"), Qt::Key_Return);
-    QTRY_VERIFY(days()->hasFocus());
+    EXPECT_TRUE(eventually([&] { return days()->hasFocus(); }));
     field("txtSecond")->setFocus();
     QTest::keyClick(field("txtSecond"), Qt::Key_Return);
-    QTRY_VERIFY(sounds()->hasFocus());
+    EXPECT_TRUE(eventually([&] { return sounds()->hasFocus(); }));
     EXPECT_TRUE(program.boxes.shown().isEmpty()) << "Enter in a time field saves nothing";
     button("Command2")->click();
 
@@ -191,14 +191,14 @@ TEST_F(EntryEditorTest, EnterMovesOnAsTabDoes)
     EXPECT_EQ(frame()->title(), "Ubah Data");
     EXPECT_FALSE(days()->isEnabled());
     EXPECT_FALSE(find<QCheckBox>("Check2")->isEnabled());
-    QTRY_VERIFY(field("txtHour")->hasFocus());
+    EXPECT_TRUE(eventually([&] { return field("txtHour")->hasFocus(); }));
     field("txtHour")->clear();
     type("txtHour", "08");
     QApplication::processEvents();
     EXPECT_TRUE(field("txtHour")->hasFocus());
     field("txtMinute")->setFocus();
     QTest::keyClick(field("txtMinute"), Qt::Key_Return);
-    QTRY_VERIFY(filter()->hasFocus());
+    EXPECT_TRUE(eventually([&] { return filter()->hasFocus(); }));
 }
 
 TEST_F(EntryEditorTest, ChangeModeKeepsTheDayAndTheNumber)

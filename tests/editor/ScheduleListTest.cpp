@@ -295,7 +295,7 @@ TEST(ScheduleActivationTest, EachActivationSelectsTodayAndFillsTheSoundsOnce)
     EXPECT_EQ(window.schedule()->dayFilter()->currentText(), "SEMUA HARI") << "loaded on the whole week";
     window.show();
     QApplication::setActiveWindow(&window);
-    QTRY_COMPARE(window.schedule()->dayFilter()->currentText(), QStringLiteral("SENIN"));
+    EXPECT_TRUE(eventually([&] { return window.schedule()->dayFilter()->currentText() == QStringLiteral("SENIN"); }));
     auto* sounds = window.findChild<QComboBox*>(QStringLiteral("Combo4"));
     ASSERT_NE(sounds, nullptr);
     EXPECT_EQ(sounds->count(), 2);
@@ -307,7 +307,7 @@ TEST(ScheduleActivationTest, EachActivationSelectsTodayAndFillsTheSoundsOnce)
     QApplication::setActiveWindow(&other);
     QApplication::processEvents();
     QApplication::setActiveWindow(&window);
-    QTRY_COMPARE(window.schedule()->dayFilter()->currentText(), QStringLiteral("SENIN"));
+    EXPECT_TRUE(eventually([&] { return window.schedule()->dayFilter()->currentText() == QStringLiteral("SENIN"); }));
     EXPECT_EQ(sounds->count(), 2) << "not doubled";
     EXPECT_EQ(sounds->itemText(1), "Pembuka.mp3");
 }

@@ -2,6 +2,7 @@
 #include "RegionCountry.h"
 #include "RegionPanel.h"
 #include "support/EnvironmentGuard.h"
+#include "support/Eventually.h"
 #include "VemtraWindow.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ TEST(VemtraTest, IndonesiaEndsAtActivationWithoutWarningOrPanel)
     Checker checker(QStringLiteral("Indonesia"));
     checker.window.load();
     checker.window.show();
-    QTRY_COMPARE(checker.ends, 1);
+    EXPECT_TRUE(eventually([&] { return checker.ends == 1; }));
     EXPECT_TRUE(checker.warning.texts.isEmpty());
     EXPECT_EQ(checker.panel.opened, 0);
 }
@@ -89,7 +90,7 @@ TEST(VemtraTest, OtherCountryWarnsOpensThePanelHidesAndEndsAtTheNinthTick)
                                                      "... \r\nAnda harus mengganti Regional Setting menjadi Indonesia");
         EXPECT_EQ(checker.panel.opened, 1);
         checker.window.show();
-        QTRY_VERIFY(!checker.window.isVisible());
+        EXPECT_TRUE(eventually([&] { return !checker.window.isVisible(); }));
         EXPECT_EQ(checker.ends, 0);
 
         EXPECT_EQ(checker.counter(), "1");
@@ -118,7 +119,7 @@ TEST(VemtraTest, EndingWhileTheWarningIsOpenStartsNoPanel)
 TEST(VemtraTest, TheTimerTicksEverySecondFromCreation)
 {
     Checker checker(QStringLiteral("United States"));
-    QTRY_COMPARE_WITH_TIMEOUT(checker.counter(), QStringLiteral("2"), 1500);
+    EXPECT_TRUE(eventually([&] { return checker.counter() == QStringLiteral("2"); }, 1500));
 }
 
 TEST(VemtraTest, InstallButtonEndsTheProgram)

@@ -8,6 +8,7 @@
 #include "settings/SettingsWindow.h"
 #include "shell/SettingsKeys.h"
 #include "support/DiskFaults.h"
+#include "support/Eventually.h"
 #include "support/TestProgram.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ protected:
     {
         frame.show();
         QApplication::setActiveWindow(&frame);
-        QTRY_VERIFY(frame.isActiveWindow());
+        EXPECT_TRUE(eventually([&] { return frame.isActiveWindow(); }));
     }
     QString stored(const QString& key) const { return program.settings.read(key); }
 

@@ -189,7 +189,7 @@ TEST_F(PasswordGateTest, TheGateRunsWhenTheWindowIsShownAndAgainAfterTheUserCame
     SettingsWindow* window = opener.openWindow();
     ASSERT_NE(window, nullptr);
     QApplication::setActiveWindow(window);
-    QTRY_COMPARE(program.boxes.asked.size(), 1);
+    EXPECT_TRUE(eventually([&] { return program.boxes.asked.size() == 1; }));
     EXPECT_TRUE(window->isVisible());
 
     QWidget other; // another window of the program, such as the clock
@@ -197,14 +197,14 @@ TEST_F(PasswordGateTest, TheGateRunsWhenTheWindowIsShownAndAgainAfterTheUserCame
     QApplication::setActiveWindow(&other);
     QApplication::processEvents();
     QApplication::setActiveWindow(window);
-    QTRY_COMPARE(program.boxes.asked.size(), 2);
+    EXPECT_TRUE(eventually([&] { return program.boxes.asked.size() == 2; }));
     EXPECT_TRUE(window->options()->check3()->isChecked());
 
     // Asking to open again while it is open brings the same window forward.
     opener.open(false);
     EXPECT_EQ(opener.openWindow(), window);
     window->close();
-    QTRY_VERIFY(opener.openWindow() == nullptr);
+    EXPECT_TRUE(eventually([&] { return opener.openWindow() == nullptr; }));
 }
 
 // The window on the screen with its schedule tab at hand, and what is typed into the entry editor.
