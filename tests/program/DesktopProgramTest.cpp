@@ -38,6 +38,18 @@ protected:
             keys << QStringLiteral("Down");
         xvfb.xdotool(keys << QStringLiteral("Return"));
     }
+    // "About" from the clock's menu; its box's window, or empty when none opened.
+    QString openAboutBox(const QString& clock)
+    {
+        chooseFromClockMenu(clock, 6);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            for (const QString& window : xvfb.visibleWindows(program->processId(), QStringLiteral("^Lakri$")))
+                if (window != clock)
+                    return window;
+            QThread::msleep(100);
+        }
+        return {};
+    }
     QString openSettings(const QString& clock)
     {
         chooseFromClockMenu(clock, 3); // "Pengaturan"
@@ -123,14 +135,7 @@ TEST_F(DesktopProgramTest, AboutBoxOpensInTheMiddleOfTheScreen)
 {
     const QString clock = startClock();
     ASSERT_FALSE(clock.isEmpty());
-    chooseFromClockMenu(clock, 6); // "About"
-    QString about;
-    for (int attempt = 0; attempt < 50 && about.isEmpty(); ++attempt) {
-        for (const QString& window : xvfb.visibleWindows(program->processId(), QStringLiteral("^Lakri$")))
-            if (window != clock)
-                about = window;
-        QThread::msleep(100);
-    }
+    const QString about = openAboutBox(clock);
     ASSERT_FALSE(about.isEmpty()) << "no about box";
     const QSize screen = xvfb.screenshot().size();
     const QPoint centre = xvfb.geometry(about).center();
@@ -154,14 +159,7 @@ TEST_F(DesktopProgramTest, BoxesOpenAboveTheClockKeptOnTop)
     const QString clock = startClock();
     ASSERT_FALSE(clock.isEmpty());
 
-    chooseFromClockMenu(clock, 6); // "About"
-    QString about;
-    for (int attempt = 0; attempt < 50 && about.isEmpty(); ++attempt) {
-        for (const QString& window : xvfb.visibleWindows(program->processId(), QStringLiteral("^Lakri$")))
-            if (window != clock)
-                about = window;
-        QThread::msleep(100);
-    }
+    const QString about = openAboutBox(clock);
     ASSERT_FALSE(about.isEmpty()) << "no about box";
     ASSERT_TRUE(xvfb.geometry(about).intersects(xvfb.geometry(clock))) << "the box and the clock overlap";
     QThread::msleep(300);
