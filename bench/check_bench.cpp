@@ -5,11 +5,11 @@
 // Usage: lakri-bench-check
 
 #include "bell/BellCheck.h"
-#include "platform/LocalSingleInstance.h"
+#include "platform/linux/LocalSingleInstance.h"
+#include "platform/linux/XdgAutostartEntry.h"
 #include "platform/SoundFileProbe.h"
 #include "platform/SystemFacts.h"
 #include "platform/WavFile.h"
-#include "platform/XdgAutostartEntry.h"
 #include "store/Database.h"
 #include "store/DayNames.h"
 #include "store/TimeText.h"

@@ -11,10 +11,8 @@
 #include "platform/LocaleInfo.h"
 #include "platform/RegistryStore.h"
 #include "platform/SoundDevice.h"
-#include "platform/WindowHints.h"
 #include "settings/ScheduleBackup.h"
 #include "settings/SchedulePrintout.h"
-#include "shell/MessageBoxes.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
@@ -23,6 +21,8 @@
 #include "store/ScheduleConnection.h"
 #include "store/TimeText.h"
 #include "support/TestProgram.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/WindowHints.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,10 +8,10 @@
 #include "platform/SingleInstance.h"
 #include "settings/LeftoverSweep.h"
 #include "settings/SettingsOpener.h"
-#include "shell/MessageBoxes.h"
 #include "shell/ProgramFolder.h"
 #include "store/DatabaseError.h"
 #include "store/ScheduleConnection.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -3,15 +3,15 @@
 #include "clock/ClockWindow.h"
 #include "editor/ScheduleTab.h"
 #include "platform/ErrorText.h"
-#include "platform/LocalSingleInstance.h"
+#include "platform/linux/LocalSingleInstance.h"
 #include "settings/SettingsOpener.h"
-#include "shell/Twips.h"
 #include "store/ScheduleConnection.h"
 #include "support/CraftedSchedules.h"
 #include "support/HangGuard.h"
 #include "support/LockHolder.h"
 #include "support/TestFiles.h"
 #include "support/TestProgram.h"
+#include "widgets/Twips.h"
 
 #include <QDir>
 #include <QFile>

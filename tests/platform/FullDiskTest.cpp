@@ -1,6 +1,6 @@
 #include "bell/JournalWriter.h"
+#include "platform/linux/XdgAutostartEntry.h"
 #include "platform/RegistryStore.h"
-#include "platform/XdgAutostartEntry.h"
 #include "services/AdminPassword.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"

@@ -1,5 +1,5 @@
 #include "platform/PrivateFolder.h"
-#include "platform/LocalSingleInstance.h"
+#include "platform/linux/LocalSingleInstance.h"
 #include "support/EnvironmentGuard.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "HangingOutput.h"
 
-#include "platform/GstSoundDevice.h"
+#include "platform/linux/GstSoundDevice.h"
 
 #include <condition_variable>
 #include <mutex>

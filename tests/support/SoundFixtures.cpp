@@ -1,6 +1,6 @@
 #include "SoundFixtures.h"
 
-#include "platform/GstSoundDevice.h"
+#include "platform/linux/GstSoundDevice.h"
 #include "platform/WavFile.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Fakes.h"
-#include "platform/WindowHints.h"
-#include "shell/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/WindowHints.h"
 
 #include <deque>
 #include <functional>

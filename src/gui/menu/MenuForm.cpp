@@ -1,0 +1,205 @@
+#include "MenuForm.h"
+
+#include "bell/BellEvents.h"
+#include "ClockFace.h"
+#include "platform/LocaleInfo.h"
+#include "platform/Logging.h"
+#include "platform/SoundDevice.h"
+#include "shell/ProgramEnd.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SettingsKeys.h"
+#include "shell/SettingsStore.h"
+#include "shell/Skins.h"
+#include "TrayIcon.h"
+#include "Version.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
+
+namespace {
+const QString kTip = QStringLiteral("Lakri Running");
+const QString kBalloonTitle = QStringLiteral("Lakri");
+const QString kOpeningBell = QStringLiteral("\\Sound\\Pembuka.mp3");
+const QString kClosingBell = QStringLiteral("\\Sound\\Penutup.mp3");
+} // namespace
+
+MenuForm::MenuForm(Services& services, ClockFace& clock)
+    : m_services(services), m_clock(clock), m_file(new QMenu(QStringLiteral("File"), this)),
+      m_tray(new QMenu(QStringLiteral("Mini"), this)),
+      m_trayIcon(new TrayIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))), this))
+{
+    setObjectName(QStringLiteral("frmMenu"));
+    setWindowIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))));
+    m_file->setObjectName(QStringLiteral("mnuFile"));
+    m_tray->setObjectName(QStringLiteral("mnuKlikKa"));
+
+    addEntry(m_file, QStringLiteral("Date"), QStringLiteral("Date"))->setEnabled(false);
+    addEntry(m_file, QStringLiteral("Time"), QStringLiteral("Time"))->setEnabled(false);
+    addEntry(m_file, QStringLiteral("buka"), QStringLiteral("Bel 1"), [this] { manualBell(kOpeningBell); });
+    addEntry(m_file, QStringLiteral("tutup"), QStringLiteral("Bel 2"), [this] { manualBell(kClosingBell); });
+    addEntry(m_file, QStringLiteral("Atur"), QStringLiteral("Pengaturan"), [this] {
+        if (m_openSettings)
+            m_openSettings(true);
+    });
+    QAction* minimised = addEntry(m_file, QStringLiteral("MnuMini"), QStringLiteral("Minimized"));
+    minimised->setCheckable(true);
+    // The check mark is the system's to set: a click only asks for the opposite state.
+    connect(minimised, &QAction::triggered, this, [this, minimised] {
+        minimised->setChecked(!minimised->isChecked());
+        minimised->isChecked() ? restoreFromTray() : minimiseToTray();
+    });
+    m_file->addSeparator()->setObjectName(QStringLiteral("Line2"));
+    QMenu* skins = m_file->addMenu(QStringLiteral("Tema"));
+    skins->setObjectName(QStringLiteral("Skins"));
+    for (const QString& skin : Skins::names())
+        addEntry(skins, skin, skin, [this, skin] { chooseSkin(skin); })->setCheckable(true);
+    m_file->addSeparator()->setObjectName(QStringLiteral("Line3"));
+    addEntry(m_file, QStringLiteral("about"), QStringLiteral("About"), [this] { showAbout(); });
+    addEntry(m_file, QStringLiteral("Close"), QStringLiteral("Exit"), [this] { exitProgram(); });
+
+    addEntry(m_tray, QStringLiteral("minRestore"), QStringLiteral("Restore"), [this] {
+        restoreFromTray();
+    })->setVisible(false);
+    addEntry(m_tray, QStringLiteral("minbuka"), QStringLiteral("Bel 1"), [this] { manualBell(kOpeningBell); });
+    addEntry(m_tray, QStringLiteral("mintutup"), QStringLiteral("Bel 2"), [this] { manualBell(kClosingBell); });
+    addEntry(m_tray, QStringLiteral("minAtur"), QStringLiteral("Pengaturan"), [this] {
+        if (m_openSettings)
+            m_openSettings(false);
+    });
+    m_tray->addSeparator()->setObjectName(QStringLiteral("Line4"));
+    addEntry(m_tray, QStringLiteral("minabout"), QStringLiteral("About"), [this] { showAbout(); });
+    addEntry(m_tray, QStringLiteral("minexit"), QStringLiteral("Exit"), [this] { exitProgram(); });
+
+    connect(m_trayIcon, &TrayIcon::doubleClicked, this, &MenuForm::restoreFromTray);
+    connect(m_trayIcon, &TrayIcon::rightPressed, this, &MenuForm::trayRightPressed);
+    // Whatever ends the program takes the icon along.
+    m_services.end.setCleanup([this] {
+        m_trayIcon->ClearTrayBalloon();
+        m_trayIcon->RemoveTrayIcon();
+    });
+}
+
+MenuForm::~MenuForm()
+{
+    m_services.end.setCleanup({});
+}
+
+QAction* MenuForm::addEntry(QMenu* menu, const QString& name, const QString& caption, std::function<void()> command)
+{
+    QAction* entry = menu->addAction(caption);
+    entry->setObjectName(name);
+    if (command)
+        connect(entry, &QAction::triggered, this, std::move(command));
+    return entry;
+}
+
+QAction* MenuForm::action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+QString MenuForm::credit()
+{
+    return QStringLiteral("Bel sekolah otomatis, dibuat oleh tim Lakri");
+}
+
+QString MenuForm::aboutText()
+{
+    return QStringLiteral(" Lakri Version ") + QLatin1String(LakriVersion::kText) + QStringLiteral(" - ") + credit();
+}
+
+void MenuForm::load()
+{
+    m_clock.setKeepOnTop(isSwitchOn(m_services.settings.read(SettingsKeys::TopMost)));
+    if (isSwitchOn(m_services.settings.read(SettingsKeys::Minim)))
+        startMinimised();
+    else
+        action(QStringLiteral("MnuMini"))->setChecked(false);
+}
+
+void MenuForm::showDateTime(const QDateTime& now)
+{
+    action(QStringLiteral("Date"))->setText(QStringLiteral("Date: ") + m_services.locale.dateText(now.date()));
+    action(QStringLiteral("Time"))->setText(QStringLiteral("Time: ") + m_services.locale.timeText(now.time()));
+}
+
+void MenuForm::markSkin(const QString& skinName)
+{
+    for (const QString& skin : Skins::names())
+        action(skin)->setChecked(skin == skinName);
+}
+
+void MenuForm::manualBell(const QString& soundFile)
+{
+    // Played once, whatever Repeat says; it cuts off any sound that plays.
+    m_soundPath = m_services.folder.resolve(soundFile);
+    m_services.sound.play(m_soundPath);
+    if (m_services.events)
+        m_services.events->manualBellPlayed(m_soundPath);
+}
+
+void MenuForm::remember(const QString& key, const QString& value)
+{
+    // What the menu changed acts at once; only the next start would not see it.
+    if (const WriteResult result = m_services.settings.write(key, value); !result)
+        qCWarning(lcUi).noquote() << key << "not stored:" << result.failure;
+}
+
+void MenuForm::chooseSkin(const QString& skinName)
+{
+    remember(SettingsKeys::Skins, skinName);
+    markSkin(skinName);
+    m_clock.showSkin(skinName); // the outline stays as cut at start-up
+}
+
+void MenuForm::minimiseToTray()
+{
+    remember(SettingsKeys::Minim, QStringLiteral("Y"));
+    action(QStringLiteral("MnuMini"))->setChecked(true);
+    m_trayIcon->AddTrayIcon(kTip);
+    m_trayIcon->ShowTrayBalloon(TrayIcon::balloonText(), kBalloonTitle);
+    m_clock.hideFace();
+}
+
+void MenuForm::restoreFromTray()
+{
+    m_trayIcon->ClearTrayBalloon();
+    m_trayIcon->RemoveTrayIcon();
+    remember(SettingsKeys::Minim, QStringLiteral("N"));
+    m_clock.showFace();
+    action(QStringLiteral("MnuMini"))->setChecked(false);
+}
+
+void MenuForm::startMinimised()
+{
+    m_trayIcon->AddTrayIcon(kTip);
+    m_trayIcon->ShowTrayBalloon(TrayIcon::balloonText(), kBalloonTitle);
+    hide();
+    m_clock.hideFace();
+    action(QStringLiteral("MnuMini"))->setChecked(true);
+}
+
+void MenuForm::showAbout()
+{
+    const QString text = m_bellNote.isEmpty() ? aboutText() : aboutText() + QStringLiteral("\r\n") + m_bellNote;
+    m_services.boxes.show({BoxIcon::Information, BoxButtons::Ok, {}, text});
+}
+
+void MenuForm::exitProgram()
+{
+    m_services.end.endNow();
+}
+
+void MenuForm::trayRightPressed()
+{
+    m_trayIcon->ClearTrayBalloon();
+    m_tray->popup(QCursor::pos());
+}
+
+bool MenuForm::isMinimised() const
+{
+    return action(QStringLiteral("MnuMini"))->isChecked();
+}

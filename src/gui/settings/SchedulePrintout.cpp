@@ -1,0 +1,118 @@
+#include "SchedulePrintout.h"
+
+#include "OffThread.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/CommandLauncher.h"
+#include "platform/LocaleInfo.h"
+#include "shell/Services.h"
+#include "store/DatabaseError.h"
+#include "store/QueryResult.h"
+#include "store/ScheduleConnection.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcPrintout, "lakri.settings.printout")
+
+namespace {
+const QString kSeparator = QStringLiteral("|--------|----------|--------------------------------------------|");
+
+// Lines written one after another, with column stops: a stop pads with
+// blanks up to its column, or, when the line already reaches past it, starts
+// a new line blank up to that column.
+class Lines
+{
+public:
+    void add(const QString& line) { m_text += line + QStringLiteral("\r\n"); }
+    void write(const QString& text) { m_line += text; }
+    void stop(int column)
+    {
+        const int next = int(m_line.size()) + 1;
+        if (next > column) {
+            add(m_line);
+            m_line.clear();
+        }
+        m_line += QString(column - 1 - int(m_line.size()), QLatin1Char(' '));
+    }
+    void endLine()
+    {
+        add(m_line);
+        m_line.clear();
+    }
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+    QString m_line;
+};
+} // namespace
+
+QString SchedulePrintout::filePath()
+{
+    return QDir::homePath() + QStringLiteral("/PLakri.txt");
+}
+
+QString SchedulePrintout::render(QueryResult rows, const QString& printedAt)
+{
+    Lines out;
+    out.add(QStringLiteral("                 = JADWAL VEZ ORUDUDA DEVIRUVO =                 "));
+    out.add(QString(66, QLatin1Char('=')));
+    out.add(QString());
+    out.add(kSeparator);
+    out.add(QStringLiteral("|  Hari  |    Jam   |                  Keterangan                |"));
+    out.add(kSeparator);
+    bool first = true;
+    QString previousDay;
+    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
+        const QString day = rows.value(u"idhr");
+        if (!first && day != previousDay)
+            out.add(kSeparator);
+        out.write(QStringLiteral("| ") + rows.value(u"Hari"));
+        out.stop(10);
+        out.write(QStringLiteral("| ") + rows.value(u"Jam"));
+        out.stop(21);
+        out.write(QStringLiteral("| ") + rows.value(u"Ket"));
+        out.stop(66);
+        out.write(QStringLiteral("|"));
+        out.endLine();
+        previousDay = day;
+        first = false;
+    }
+    out.add(kSeparator);
+    out.add(QString());
+    out.add(QStringLiteral("Jumlah: %1 Record").arg(rows.rowCount()));
+    out.add(QStringLiteral("Print :") + printedAt);
+    out.add(creditLine());
+    return out.text();
+}
+
+void SchedulePrintout::print()
+{
+    QString text;
+    try {
+        const QDateTime now = m_services.clock.now();
+        text =
+            render(m_services.connection.statements().fullListing(),
+                   m_services.locale.dateText(now.date()) + QLatin1Char(' ') + m_services.locale.timeText(now.time()));
+    } catch (const DatabaseError& error) {
+        qCWarning(lcPrintout) << "the schedule could not be read for the print-out:" << error.number()
+                              << error.description();
+        m_services.boxes.errorBox(error);
+        return;
+    }
+    // Written whole or not at all: a failure leaves the previous timetable as it
+    // was, and no cut file is opened. Off the clock's thread, as the sync waits on the disk.
+    WriteResult written;
+    const QByteArray bytes = text.toUtf8();
+    runOffThread([&] { written = AtomicFile::write(filePath(), bytes, AtomicFile::Permissions::AsUmask); });
+    if (!written) {
+        qCWarning(lcPrintout).noquote() << written.failure;
+        m_services.boxes.notStored(notWrittenText(), written.error);
+        return;
+    }
+    if (!m_services.launcher.start(QStringLiteral("xdg-open"), {filePath()}))
+        qCWarning(lcPrintout) << "xdg-open could not be started for" << filePath();
+}

@@ -1,0 +1,154 @@
+#include "platform/RegistryStore.h"
+#include "services/AdminPassword.h"
+#include "services/PasswordScrambler.h"
+#include "support/Printers.h"
+#include "widgets/MaskedInputBox.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace PasswordScrambler;
+
+TEST(PasswordScramblerTest, RoundTripsPrintableTextInTheDocumentedForm)
+{
+    EXPECT_EQ(ScrambleText(QString()), "");
+    EXPECT_EQ(UnscrambleText(QString()), "");
+    // Every printable character, in passwords of up to 15 characters.
+    QString printable;
+    for (int code = 32; code <= 255; ++code)
+        if (code < 127 || code > 159)
+            printable += QChar(code);
+    for (qsizetype at = 0; at < printable.size(); at += 15) {
+        const QString password = printable.mid(at, 15);
+        const QString scrambled = ScrambleText(password);
+        EXPECT_TRUE(scrambled.startsWith(QLatin1Char(' ')));
+        EXPECT_FALSE(scrambled.endsWith(QLatin1Char(' ')));
+        EXPECT_EQ(scrambled.count(QLatin1Char(' ')), password.size());
+        EXPECT_EQ(scrambled, scrambled.toUpper()) << "upper-case hexadecimal";
+        EXPECT_EQ(UnscrambleText(scrambled), password);
+    }
+    EXPECT_EQ(ScrambleText(QStringLiteral("A")), QStringLiteral(" ") + QString::number(65 - kOffset, 16).toUpper());
+}
+
+TEST(PasswordScramblerTest, FollowsTheWindowRulesAtTheEdges)
+{
+    static_assert(32 - kOffset >= 16, "a space must still give two digits");
+    // A control character just above the offset gives one digit and is lost.
+    const QChar shortPiece(kOffset + 5);
+    EXPECT_EQ(ScrambleText(QString(shortPiece)), " 5");
+    EXPECT_EQ(UnscrambleText(ScrambleText(QStringLiteral("a") + shortPiece + QStringLiteral("b"))), "ab");
+    // Below the offset: a 16-bit two's complement piece, and unscrambling fails.
+    EXPECT_EQ(ScrambleText(QString(QChar(kOffset - 1))), " FFFF");
+    EXPECT_THROW(UnscrambleText(ScrambleText(QString(QChar(1)))), UnscrambleError);
+    // Small letters are no digits; pieces without their blank overlap.
+    EXPECT_EQ(UnscrambleText(QStringLiteral(" 4a")), "");
+    const QString ab = ScrambleText(QStringLiteral("A")).mid(1) + ScrambleText(QStringLiteral("B")).mid(1);
+    EXPECT_EQ(UnscrambleText(ab).size(), 3) << "the middle window adds a character of its own";
+}
+
+class AdminPasswordTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    JsonRegistryStore registry{dir.filePath(QStringLiteral("u.json")), dir.filePath(QStringLiteral("m.json"))};
+    AdminPassword password{registry};
+    QString stored()
+    {
+        return registry.ReadRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(),
+                                         AdminPassword::valueName());
+    }
+    void storeRaw(const QString& value)
+    {
+        registry.WriteRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName(),
+                                   value);
+    }
+};
+
+TEST_F(AdminPasswordTest, StoresOnlyASaltedHashAndMatchesExactly)
+{
+    password.store(QStringLiteral("Kepala#Sekolah1"));
+    EXPECT_TRUE(stored().startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_FALSE(stored().contains(QStringLiteral("Kepala")));
+    EXPECT_NE(stored(), ScrambleText(QStringLiteral("Kepala#Sekolah1")));
+    EXPECT_TRUE(password.matches(QStringLiteral("Kepala#Sekolah1")));
+    EXPECT_FALSE(password.matches(QStringLiteral("kepala#sekolah1")));
+    EXPECT_FALSE(password.matches(QStringLiteral("Kepala#Sekolah")));
+    EXPECT_FALSE(password.matches(QString()));
+
+    const QString first = stored();
+    password.store(QStringLiteral("Kepala#Sekolah1"));
+    EXPECT_NE(stored(), first) << "salted: the same password hashes differently";
+}
+
+TEST_F(AdminPasswordTest, AcceptsTheOldScrambledFormAndTreatsAnythingElseAsEmpty)
+{
+    storeRaw(ScrambleText(QStringLiteral("guru123")));
+    EXPECT_TRUE(password.matches(QStringLiteral("guru123")));
+    EXPECT_FALSE(password.matches(QStringLiteral("GURU123")));
+
+    for (const QString& garbage : {QString(), QStringLiteral(" FFFF"), QStringLiteral("$argon2id$rusak")}) {
+        storeRaw(garbage);
+        EXPECT_EQ(password.matches(QString()), !garbage.startsWith(QLatin1Char('$'))) << garbage.toStdString();
+        EXPECT_FALSE(password.matches(QStringLiteral("guru123")));
+    }
+}
+
+struct BoxRun
+{
+    MaskedAnswer answer;
+    QString display;
+};
+
+// Opens the box, lets act type or click, and returns what it answered.
+BoxRun runBox(MaskedInputBox& box, const std::function<void(MaskedInputBox&)>& act)
+{
+    BoxRun run;
+    QTimer::singleShot(0, [&] {
+        act(box);
+        run.display = box.field()->displayText();
+    });
+    run.answer = box.ask();
+    return run;
+}
+
+TEST(MaskedInputBoxTest, MasksLimitsAndReportsCancel)
+{
+    MaskedInputBox box(QStringLiteral("Masukkan password yang berlaku..."), QStringLiteral("Administrator"), QString(),
+                       QStringLiteral("X"), 15, false);
+    const BoxRun typed = runBox(box, [](MaskedInputBox& b) {
+        QTest::keyClicks(b.field(), QStringLiteral("abcdefghij0123456789"));
+        b.accept();
+    });
+    EXPECT_EQ(typed.answer.text, "abcdefghij01234");
+    EXPECT_FALSE(typed.answer.cancelled);
+    EXPECT_EQ(typed.display, QString(15, QLatin1Char('X')));
+
+    MaskedInputBox empty(QString(), QString(), QString(), QStringLiteral("X"), 15, false);
+    const BoxRun ok = runBox(empty, [](MaskedInputBox& b) { b.accept(); });
+    EXPECT_EQ(ok.answer.text, "");
+    EXPECT_FALSE(ok.answer.cancelled) << "OK on an empty field is an answer";
+
+    MaskedInputBox cancelled(QString(), QString(), QStringLiteral("awal"), QStringLiteral("X"), 15, false);
+    const BoxRun cancel = runBox(cancelled, [](MaskedInputBox& b) { b.reject(); });
+    EXPECT_EQ(cancel.answer.text, "");
+    EXPECT_TRUE(cancel.answer.cancelled);
+}
+
+TEST(MaskedInputBoxTest, DigitsOnlyAndAPlainBox)
+{
+    MaskedInputBox digits(QString(), QString(), QString(), QString(), 0, true);
+    const BoxRun run = runBox(digits, [](MaskedInputBox& b) {
+        QTest::keyClicks(b.field(), QStringLiteral("1a2b3"));
+        b.accept();
+    });
+    EXPECT_EQ(run.answer.text, "123");
+    EXPECT_EQ(run.display, "123") << "no mask: shown as typed";
+}
+
+} // namespace

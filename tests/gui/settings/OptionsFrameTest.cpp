@@ -1,0 +1,471 @@
+#include "settings/OptionsFrame.h"
+#include "platform/ErrorText.h"
+#include "platform/linux/XdgAutostartEntry.h"
+#include "services/AdminPassword.h"
+#include "services/PasswordScrambler.h"
+#include "settings/PowerOffTime.h"
+#include "settings/SettingsOpener.h"
+#include "settings/SettingsWindow.h"
+#include "shell/SettingsKeys.h"
+#include "support/DiskFaults.h"
+#include "support/Eventually.h"
+#include "support/TestProgram.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+class OptionsFrameTest : public ::testing::Test
+{
+protected:
+    OptionsFrameTest()
+        : autostart(dir.filePath(QStringLiteral("autostart/lakri.desktop"))),
+          frame(program.services, autostart, [this](bool on) { keepOnTop.append(on); })
+    {
+    }
+    // Shown and active, so that focus moves can be seen.
+    void showFrame()
+    {
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        EXPECT_TRUE(eventually([&] { return frame.isActiveWindow(); }));
+    }
+    QString stored(const QString& key) const { return program.settings.read(key); }
+
+    QTemporaryDir dir;
+    TestProgram program;
+    XdgAutostartEntry autostart;
+    QList<bool> keepOnTop;
+    OptionsFrame frame;
+};
+
+TEST_F(OptionsFrameTest, HasItsControlsWithTheirCaptions)
+{
+    EXPECT_EQ(frame.objectName(), "FrSetting");
+    EXPECT_EQ(frame.title(), "Pengaturan");
+    const struct
+    {
+        QAbstractButton* control;
+        const char* name;
+        const char* caption;
+    } controls[] = {{frame.check6(), "Check6", "Tampilkan Lakri selalu diatas"},
+                    {frame.check4(), "Check4", "Aktifkan pengulangan suara bel"},
+                    {frame.check3(), "Check3", "Aktifkan password administrator"},
+                    {frame.check1(), "Check1", "Shutdown komputer, pada Jam            Menit"},
+                    {frame.check5(), "Check5", "Jalankan Lakri saat windows dimulai"},
+                    {frame.command9(), "Command9", "&Simpan"}};
+    for (const auto& c : controls) {
+        EXPECT_EQ(c.control->objectName(), c.name);
+        EXPECT_EQ(c.control->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(frame.findChild<QAbstractButton*>(QString::fromLatin1(c.name)), c.control);
+    }
+    // Places in twips at 15 to the pixel, relative to the frame.
+    EXPECT_EQ(frame.check6()->geometry(), QRect(20, 25, 186, 17));
+    // The time fields keep their design tops and sizes; across they follow the caption's words.
+    for (QLineEdit* field : {frame.text2(), frame.text3()})
+        EXPECT_EQ(QRect(0, field->y(), field->width(), field->height()), QRect(0, 96, 26, 21));
+    const QFontMetrics metrics(frame.check1()->font());
+    const QString caption = frame.check1()->text();
+    const int wordsEnd = frame.check1()->x() + metrics.horizontalAdvance(caption); // at least
+    EXPECT_GT(frame.text2()->x(),
+              frame.check1()->x() + metrics.horizontalAdvance(caption.left(caption.indexOf(u'J') + 3)));
+    EXPECT_LT(frame.text2()->geometry().right(), frame.text3()->x());
+    EXPECT_GT(frame.text3()->x(), wordsEnd);
+    for (QCheckBox* box : {frame.check6(), frame.check4(), frame.check3(), frame.check1(), frame.check5()})
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
+    EXPECT_EQ(frame.command9()->geometry(), QRect(260, 160, 97, 31));
+    EXPECT_EQ(frame.text2()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(frame.text2()->maxLength(), QLineEdit().maxLength()) << "no limit of its own";
+}
+
+TEST_F(OptionsFrameTest, EachSwitchIsStoredTheMomentItsBoxChanges)
+{
+    const struct
+    {
+        QCheckBox* box;
+        QString key;
+    } switches[] = {{frame.check6(), SettingsKeys::TopMost},
+                    {frame.check4(), SettingsKeys::Repeat},
+                    {frame.check5(), SettingsKeys::Startup}};
+    for (const auto& s : switches) {
+        QTest::mouseClick(s.box, Qt::LeftButton);
+        EXPECT_EQ(stored(s.key), "Y") << s.key.toStdString();
+        QTest::mouseClick(s.box, Qt::LeftButton);
+        EXPECT_EQ(stored(s.key), "N") << s.key.toStdString();
+    }
+    // Keep on top acted on the clock at each change, nothing else did.
+    EXPECT_EQ(keepOnTop, QList<bool>({true, false}));
+    EXPECT_TRUE(program.boxes.shown().isEmpty());
+}
+
+TEST_F(OptionsFrameTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntryAtOnce)
+{
+    frame.check5()->setChecked(true);
+    ASSERT_TRUE(autostart.exists());
+    QFile file(autostart.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nType=Application\n")));
+    EXPECT_TRUE(
+        entry.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath() + QStringLiteral("\"\n")))
+        << entry.toStdString();
+    frame.check5()->setChecked(false);
+    EXPECT_FALSE(autostart.exists());
+    EXPECT_EQ(stored(SettingsKeys::Startup), "N");
+}
+
+TEST_F(OptionsFrameTest, NewPasswordIsStoredAsAHashThatTheGateAccepts)
+{
+    program.boxes.maskedAnswers.push_back({QStringLiteral("Kepala#Sekolah"), false});
+    frame.check3()->setChecked(true);
+    ASSERT_EQ(program.boxes.asked.size(), 1);
+    const MaskedRequest& asked = program.boxes.asked[0];
+    EXPECT_EQ(asked.prompt, "Masukkan password yang baru, max 15 karakter...");
+    EXPECT_EQ(asked.title, "Administrator");
+    EXPECT_EQ(asked.mask, "X");
+    EXPECT_EQ(asked.maxLength, 15);
+    EXPECT_FALSE(asked.digitsOnly);
+    EXPECT_TRUE(asked.defaultText.isEmpty());
+    EXPECT_EQ(stored(SettingsKeys::Pasw), "Y");
+
+    const QString kept = program.registry.ReadRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(),
+                                                           AdminPassword::valueName());
+    EXPECT_FALSE(kept.contains(QStringLiteral("Kepala")));
+    EXPECT_NE(kept, PasswordScrambler::ScrambleText(QStringLiteral("Kepala#Sekolah"))) << "never the scrambled form";
+    EXPECT_TRUE(AdminPassword(program.registry).matches(QStringLiteral("Kepala#Sekolah")));
+
+    // The next opening's gate takes the new password, and its tick asks nothing more.
+    program.copyBuiltSkins();
+    program.boxes.maskedAnswers.push_back({QStringLiteral("Kepala#Sekolah"), false});
+    SettingsWindow window(program.services);
+    window.show();
+    EXPECT_TRUE(window.runPasswordGate());
+    EXPECT_TRUE(window.options()->check3()->isChecked());
+    EXPECT_EQ(program.boxes.asked.size(), 2);
+
+    // Unticking switches the gate off; ticking again asks for a new password.
+    frame.check3()->setChecked(false);
+    EXPECT_EQ(stored(SettingsKeys::Pasw), "N");
+    program.boxes.maskedAnswers.push_back({QString(), false}); // an empty password is a password
+    frame.check3()->setChecked(true);
+    EXPECT_EQ(program.boxes.asked.size(), 3);
+    EXPECT_EQ(stored(SettingsKeys::Pasw), "Y");
+    EXPECT_TRUE(AdminPassword(program.registry).matches(QString()));
+}
+
+TEST_F(OptionsFrameTest, CancelledNewPasswordLeavesTheOptionOff)
+{
+    for (const char* before : {"", "N", "y"}) {
+        if (*before)
+            program.settings.write(SettingsKeys::Pasw, QString::fromLatin1(before));
+        frame.check3()->setChecked(true); // the scripted box cancels
+        EXPECT_FALSE(frame.check3()->isChecked()) << before;
+        EXPECT_EQ(stored(SettingsKeys::Pasw), QString::fromLatin1(before)) << "nothing written";
+        EXPECT_TRUE(
+            program.registry
+                .ReadRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName())
+                .isEmpty());
+    }
+    EXPECT_EQ(program.boxes.asked.size(), 3) << "asked at every tick";
+}
+
+// A change the disk does not take: the user is told in Indonesian why, and the
+// control shows what is stored, so the screen does not say otherwise.
+TEST_F(OptionsFrameTest, AnOptionThatCannotBeSavedIsToldAndItsControlShowsWhatIsStored)
+{
+    struct Case
+    {
+        const char* what;
+        QString option;                        // as the box names it
+        std::function<void()> before;          // on a working disk
+        std::function<void(DiskFaults&)> fail; // the disk's fault
+        std::function<void()> act;
+        std::function<void()> check; // what the screen and the store say afterwards
+        int error = ENOSPC;
+    };
+    const auto click = [](QAbstractButton* button) { return [button] { QTest::mouseClick(button, Qt::LeftButton); }; };
+    const auto full = [](DiskFaults& disk) { disk.full(); };
+    const Case cases[] = {
+        {"keep on top", "Tampilkan Lakri selalu diatas", [] {}, full, click(frame.check6()),
+         [&] {
+             EXPECT_FALSE(frame.check6()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::TopMost), "");
+             EXPECT_TRUE(keepOnTop.isEmpty()) << "the clock stays where it was";
+         }},
+        {"repeat off", "Aktifkan pengulangan suara bel", [&] { frame.check4()->setChecked(true); }, full,
+         click(frame.check4()),
+         [&] {
+             EXPECT_TRUE(frame.check4()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::Repeat), "Y");
+         }},
+        {"start with the desktop", "Jalankan Lakri saat windows dimulai", [] {}, full, click(frame.check5()),
+         [&] {
+             EXPECT_FALSE(frame.check5()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::Startup), "");
+             EXPECT_FALSE(autostart.exists());
+         }},
+        {"start with the desktop off, read-only disk", "Jalankan Lakri saat windows dimulai",
+         [&] { frame.check5()->setChecked(true); },
+         [](DiskFaults& disk) { disk.fail(AtomicFile::Step::Remove, EROFS); }, click(frame.check5()),
+         [&] {
+             EXPECT_TRUE(frame.check5()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::Startup), "Y");
+             EXPECT_TRUE(autostart.exists());
+         },
+         EROFS},
+        {"power-off unticked", "Shutdown komputer",
+         [&] {
+             frame.check1()->setChecked(true);
+             frame.text2()->setText(QStringLiteral("07"));
+             frame.text3()->setText(QStringLiteral("30"));
+             QTest::mouseClick(frame.command9(), Qt::LeftButton);
+         },
+         full, click(frame.check1()),
+         [&] {
+             EXPECT_TRUE(frame.check1()->isChecked());
+             EXPECT_EQ(stored(SettingsKeys::ShutD), "07:30");
+         }},
+        {"power-off time saved", "Shutdown komputer",
+         [&] {
+             frame.check1()->setChecked(true);
+             frame.text2()->setText(QStringLiteral("07"));
+             frame.text3()->setText(QStringLiteral("30"));
+             QTest::mouseClick(frame.command9(), Qt::LeftButton);
+             frame.text2()->setText(QStringLiteral("9"));
+             frame.text3()->setText(QStringLiteral("15"));
+         },
+         full, click(frame.command9()),
+         [&] {
+             EXPECT_EQ(stored(SettingsKeys::ShutD), "07:30");
+             EXPECT_EQ(frame.text2()->text(), "07");
+             EXPECT_EQ(frame.text3()->text(), "30");
+         }},
+    };
+    for (const Case& c : cases) {
+        for (QCheckBox* box : {frame.check6(), frame.check4(), frame.check1(), frame.check5()})
+            box->setChecked(false);
+        QFile::remove(program.settings.filePath());
+        c.before();
+        keepOnTop.clear();
+        const qsizetype shown = program.boxes.shown().size();
+        {
+            DiskFaults disk;
+            c.fail(disk);
+            c.act();
+        }
+        ASSERT_EQ(program.boxes.shown().size(), shown + 1) << c.what;
+        const BoxRequest& box = program.boxes.shown().last();
+        EXPECT_EQ(box.icon, BoxIcon::Exclamation) << c.what;
+        EXPECT_EQ(box.title, "Pengaturan") << c.what;
+        EXPECT_EQ(box.text, MessageBoxes::notStoredText(OptionsFrame::notStoredText(c.option), c.error)) << c.what;
+        EXPECT_TRUE(box.text.contains(ErrorText::forSystemError(c.error))) << c.what;
+        c.check();
+    }
+}
+
+// Setting, changing or switching off the password on a disk that does not
+// take it: the user is told, and the password that held before still holds.
+TEST_F(OptionsFrameTest, APasswordThatCannotBeStoredIsToldAndTheOldOneStillHolds)
+{
+    const AdminPassword password(program.registry);
+    program.boxes.maskedAnswers.push_back({QStringLiteral("lama"), false});
+    frame.check3()->setChecked(true);
+    frame.check3()->setChecked(false); // the gate off, the hash of "lama" kept
+    ASSERT_TRUE(password.matches(QStringLiteral("lama")));
+    ASSERT_TRUE(program.boxes.shown().isEmpty());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(DiskFaults&)> fail;
+    };
+    const Case newPassword[] = {
+        {"the hash is not stored", [](DiskFaults& disk) { disk.full(); }},
+        // The hash is stored, the switch is not: the old hash is put back.
+        {"the switch is not stored", [](DiskFaults& disk) { disk.fail(AtomicFile::Step::Write, ENOSPC, 2); }},
+    };
+    for (const Case& c : newPassword) {
+        program.boxes.maskedAnswers.push_back({QStringLiteral("baru"), false});
+        {
+            DiskFaults disk;
+            c.fail(disk);
+            frame.check3()->setChecked(true);
+        }
+        ASSERT_FALSE(program.boxes.shown().isEmpty()) << c.what;
+        const BoxRequest& box = program.boxes.shown().last();
+        EXPECT_EQ(box.icon, BoxIcon::Exclamation) << c.what;
+        EXPECT_EQ(box.title, "Administrator") << c.what;
+        EXPECT_EQ(box.text, MessageBoxes::notStoredText(OptionsFrame::passwordNotStoredText(), ENOSPC)) << c.what;
+        EXPECT_FALSE(frame.check3()->isChecked()) << c.what;
+        EXPECT_EQ(stored(SettingsKeys::Pasw), "N") << c.what;
+        EXPECT_TRUE(password.matches(QStringLiteral("lama"))) << c.what;
+        EXPECT_FALSE(password.matches(QStringLiteral("baru"))) << c.what;
+    }
+    EXPECT_EQ(program.boxes.shown().size(), 2);
+
+    // Switching the gate off: it stays on, with the password it had.
+    program.boxes.maskedAnswers.push_back({QStringLiteral("lama"), false});
+    frame.check3()->setChecked(true);
+    ASSERT_EQ(stored(SettingsKeys::Pasw), "Y");
+    {
+        DiskFaults disk;
+        disk.full();
+        QTest::mouseClick(frame.check3(), Qt::LeftButton);
+    }
+    ASSERT_EQ(program.boxes.shown().size(), 3);
+    EXPECT_EQ(program.boxes.shown().last().text,
+              MessageBoxes::notStoredText(OptionsFrame::passwordStillOnText(), ENOSPC));
+    EXPECT_TRUE(frame.check3()->isChecked());
+    EXPECT_EQ(stored(SettingsKeys::Pasw), "Y");
+    EXPECT_TRUE(password.matches(QStringLiteral("lama")));
+}
+
+TEST_F(OptionsFrameTest, PowerOffTimeIsStoredAsTwoDigitHoursAndMinutesOrRefused)
+{
+    const struct
+    {
+        const char* hour;
+        const char* minute;
+        std::optional<const char*> stored;
+    } cases[] = {
+        {"07", "30", "07:30"}, {"7", "30", "07:30"},   {"0", "0", "00:00"}, {"23", "59", "23:59"},
+        {"13", "5", "13:05"},  {" 9", "15 ", "09:15"}, {"24", "00", {}},    {"7", "60", {}},
+        {"a", "10", {}},       {"", "30", {}},         {"7", "", {}},       {"", "", {}},
+        {"007", "1", {}},      {"-1", "10", {}},       {"1:", "5", {}},     {"\u0667", "30", {}},
+    };
+    showFrame();
+    frame.check1()->setChecked(true);
+    for (const auto& c : cases) {
+        const QString hour = QString::fromUtf8(c.hour);
+        const QString minute = QString::fromUtf8(c.minute);
+        const std::string name = hour.toStdString() + "/" + minute.toStdString();
+        program.settings.write(SettingsKeys::ShutD, QStringLiteral("11:11"));
+        const int boxesBefore = int(program.boxes.shown().size());
+        frame.text2()->setText(hour);
+        frame.text3()->setText(minute);
+        frame.text3()->setFocus();
+        QTest::mouseClick(frame.command9(), Qt::LeftButton);
+        if (c.stored) {
+            EXPECT_EQ(stored(SettingsKeys::ShutD), QString::fromLatin1(*c.stored)) << name;
+            EXPECT_EQ(program.boxes.shown().size(), boxesBefore) << name;
+            EXPECT_EQ(PowerOffTime::fromFields(hour, minute), QString::fromLatin1(*c.stored)) << name;
+        } else {
+            EXPECT_EQ(stored(SettingsKeys::ShutD), "11:11") << name << ": nothing stored";
+            ASSERT_EQ(program.boxes.shown().size(), boxesBefore + 1) << name;
+            const BoxRequest& box = program.boxes.shown().last();
+            EXPECT_EQ(box.text, "Format jam ShutDown belum dilengkapi !");
+            EXPECT_EQ(box.title, "Attention");
+            EXPECT_EQ(box.icon, BoxIcon::Information);
+            EXPECT_EQ(box.buttons, BoxButtons::Ok);
+            EXPECT_TRUE(frame.text2()->hasFocus()) << name;
+            EXPECT_EQ(frame.text2()->text(), hour) << "the typed text stays";
+        }
+    }
+}
+
+TEST_F(OptionsFrameTest, PowerOffOptionStoresZeroWhenUntickedAndSavesOnlyWhenTicked)
+{
+    frame.text2()->setText(QStringLiteral("07"));
+    frame.text3()->setText(QStringLiteral("30"));
+    QTest::mouseClick(frame.command9(), Qt::LeftButton);
+    EXPECT_TRUE(stored(SettingsKeys::ShutD).isEmpty()) << "Simpan does nothing while unticked";
+
+    frame.check1()->setChecked(true);
+    EXPECT_TRUE(stored(SettingsKeys::ShutD).isEmpty()) << "ticking alone stores nothing";
+    QTest::mouseClick(frame.command9(), Qt::LeftButton);
+    EXPECT_EQ(stored(SettingsKeys::ShutD), "07:30");
+
+    frame.check1()->setChecked(false);
+    EXPECT_EQ(stored(SettingsKeys::ShutD), "0") << "unticking stores 0 at once";
+    EXPECT_TRUE(program.boxes.shown().isEmpty());
+}
+
+TEST_F(OptionsFrameTest, TwoCharactersInTheHourMoveTheFocusToTheMinute)
+{
+    showFrame();
+    frame.text2()->setFocus();
+    QTest::keyClick(frame.text2(), Qt::Key_1);
+    EXPECT_TRUE(frame.text2()->hasFocus());
+    QTest::keyClick(frame.text2(), Qt::Key_3);
+    EXPECT_TRUE(frame.text3()->hasFocus());
+    EXPECT_EQ(frame.text2()->text(), "13");
+}
+
+// Opening the settings window ticks the boxes from the stored settings.
+class OptionsLoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { program.copyBuiltSkins(); }
+    std::unique_ptr<SettingsWindow> open()
+    {
+        return std::make_unique<SettingsWindow>(program.services, nullptr, [this](bool on) { keepOnTop.append(on); });
+    }
+    TestProgram program;
+    QList<bool> keepOnTop;
+};
+
+TEST_F(OptionsLoadTest, StoredOptionsTickTheirBoxes)
+{
+    program.settings.write(SettingsKeys::Repeat, QStringLiteral("Y"));
+    program.settings.write(SettingsKeys::Startup, QStringLiteral("Y"));
+    program.settings.write(QStringLiteral("topmost"), QStringLiteral("Y"));
+    program.settings.write(SettingsKeys::ShutD, QStringLiteral("07:05"));
+    const auto window = open();
+    OptionsFrame* options = window->options();
+    EXPECT_TRUE(options->check4()->isChecked());
+    EXPECT_TRUE(options->check5()->isChecked());
+    EXPECT_TRUE(options->check6()->isChecked());
+    EXPECT_TRUE(options->check1()->isChecked());
+    EXPECT_EQ(options->text2()->text(), "07");
+    EXPECT_EQ(options->text3()->text(), "05");
+    EXPECT_EQ(keepOnTop, QList<bool>({true, true})) << "by the box's reaction, then once more";
+    // Ticking Check5 ran its reaction: the entry is written again for this program.
+    EXPECT_TRUE(XdgAutostartEntry(XdgAutostartEntry::defaultFilePath()).exists());
+    EXPECT_TRUE(program.boxes.asked.isEmpty());
+}
+
+TEST_F(OptionsLoadTest, AnEmptyStoreTicksNothingWritesNothingAndTakesTheClockOffTheTop)
+{
+    for (const char* shutD : {"", "0"}) {
+        if (*shutD)
+            program.settings.write(SettingsKeys::ShutD, QString::fromLatin1(shutD));
+        keepOnTop.clear();
+        const auto window = open();
+        OptionsFrame* options = window->options();
+        for (QCheckBox* box :
+             {options->check6(), options->check4(), options->check3(), options->check1(), options->check5()})
+            EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_TRUE(options->text2()->text().isEmpty());
+        EXPECT_TRUE(options->text3()->text().isEmpty());
+        EXPECT_EQ(keepOnTop, QList<bool>({false}));
+        for (const QString& key :
+             {SettingsKeys::TopMost, SettingsKeys::Repeat, SettingsKeys::Startup, SettingsKeys::Pasw})
+            EXPECT_TRUE(program.settings.read(key).isEmpty()) << key.toStdString();
+        EXPECT_EQ(program.settings.read(SettingsKeys::ShutD), QString::fromLatin1(shutD));
+    }
+    EXPECT_FALSE(XdgAutostartEntry(XdgAutostartEntry::defaultFilePath()).exists());
+}
+
+TEST_F(OptionsLoadTest, TheOpenerHandsKeepOnTopToEveryWindowItOpens)
+{
+    SettingsOpener opener(program.services, nullptr);
+    opener.setKeepOnTop([this](bool on) { keepOnTop.append(on); });
+    opener.open(false);
+    ASSERT_NE(opener.openWindow(), nullptr);
+    EXPECT_EQ(keepOnTop, QList<bool>({false})) << "the load takes the clock off the top";
+    QTest::mouseClick(opener.openWindow()->options()->check6(), Qt::LeftButton);
+    EXPECT_EQ(keepOnTop, QList<bool>({false, true}));
+    opener.openWindow()->close();
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+#include "platform/linux/GstSoundDevice.h"
+#include "support/Eventually.h"
+#include "support/HangingOutput.h"
+#include "support/SoundFixtures.h"
+#include "support/TestFiles.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Audio is consumed in real time without a sound card.
+constexpr const char* kNullSink = "fakesink sync=true";
+
+class GstSoundDeviceTest : public ::testing::Test
+{
+protected:
+    QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    // Polls until the open sound has played to its end, as the repeat watcher does.
+    bool waitForEnd(const QString& path, int timeoutMs = 5000)
+    {
+        return eventually([&] { return device.positionMs(path) == device.lengthMs(path); }, timeoutMs);
+    }
+    bool waitForLength(const QString& path)
+    {
+        return eventually([&] { return device.lengthMs(path) != GstSoundDevice::kUnknown; });
+    }
+
+    QTemporaryDir dir;
+    GstSoundDevice device{QString::fromLatin1(kNullSink)};
+};
+
+TEST_F(GstSoundDeviceTest, KnowsLengthAndReachesItAtTheEndForWavAndMp3)
+{
+    ASSERT_TRUE(SoundFixtures::writeWav(file("nada.wav"), 600));
+    ASSERT_TRUE(SoundFixtures::writeMp3(file("nada.mp3"), 600));
+    for (const char* name : {"nada.wav", "nada.mp3"}) {
+        const QString path = file(name);
+        device.play(path);
+        // Until the file is open, the sound counts as not yet ended.
+        EXPECT_NE(device.positionMs(path), device.lengthMs(path)) << name;
+        ASSERT_TRUE(waitForLength(path)) << name;
+        const qint64 length = device.lengthMs(path);
+        EXPECT_NEAR(double(length), 600.0, 60.0) << name;
+        EXPECT_LT(device.positionMs(path), length) << name;
+        ASSERT_TRUE(waitForEnd(path)) << name;
+        EXPECT_EQ(device.positionMs(path), device.lengthMs(path)) << name;
+        EXPECT_GT(device.lengthMs(path), 0) << name;
+    }
+}
+
+TEST_F(GstSoundDeviceTest, ANewPlayReplacesTheOldOneFromItsBeginning)
+{
+    ASSERT_TRUE(SoundFixtures::writeWav(file("long.wav"), 3000));
+    ASSERT_TRUE(SoundFixtures::writeWav(file("short.wav"), 400, 880));
+    device.play(file("long.wav"));
+    ASSERT_TRUE(eventually([&] { return device.positionMs(file("long.wav")) > 100; }));
+    EXPECT_NEAR(double(device.lengthMs(file("long.wav"))), 3000.0, 50.0);
+    device.play(file("short.wav"));
+    ASSERT_TRUE(waitForLength(file("short.wav")));
+    EXPECT_NEAR(double(device.lengthMs(file("short.wav"))), 400.0, 50.0);
+    EXPECT_LT(device.positionMs(file("short.wav")), 200);
+    // The old sound's end never counts for the new one.
+    ASSERT_TRUE(waitForEnd(file("short.wav")));
+    EXPECT_NEAR(double(device.lengthMs(file("short.wav"))), 400.0, 50.0);
+}
+
+TEST_F(GstSoundDeviceTest, StopSilencesAndLengthOpensWithoutPlaying)
+{
+    ASSERT_TRUE(SoundFixtures::writeWav(file("bel.wav"), 2000));
+    device.play(file("bel.wav"));
+    ASSERT_TRUE(eventually([&] { return device.positionMs(file("bel.wav")) > 100; }));
+    device.stop();
+    device.stop(); // stopping twice is harmless
+    // Closed: asking opens the file again, at its start, without playing it.
+    ASSERT_TRUE(waitForLength(file("bel.wav")));
+    EXPECT_NEAR(double(device.lengthMs(file("bel.wav"))), 2000.0, 50.0);
+    QElapsedTimer still;
+    still.start();
+    EXPECT_FALSE(eventually([&] { return device.positionMs(file("bel.wav")) != 0; }, 300));
+}
+
+TEST_F(GstSoundDeviceTest, UnplayableFilesAreSilentWithLengthAndPositionZeroAndSpoilNoLaterPlay)
+{
+    ASSERT_TRUE(writeFile(file("kosong.wav"), {}));
+    ASSERT_TRUE(writeFile(file("rusak.mp3"), QByteArray(4096, 'x')));
+    ASSERT_TRUE(writeFile(file("teks.wav"), "bukan suara, hanya teks\n"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.wav")));
+    ASSERT_TRUE(SoundFixtures::writeWav(file("baik.wav"), 300));
+    std::atomic<int> started{0};
+    device.setAudioStartedHook([&] { ++started; });
+    for (const char* name : {"tidak-ada.wav", "kosong.wav", "rusak.mp3", "teks.wav", "folder.wav"}) {
+        device.play(file(name));
+        ASSERT_TRUE(eventually([&] { return device.lengthMs(file(name)) == 0; })) << name;
+        EXPECT_EQ(device.positionMs(file(name)), 0) << name;
+        // The next good sound plays whole, however the bad one failed.
+        started = 0;
+        device.play(file("baik.wav"));
+        ASSERT_TRUE(waitForLength(file("baik.wav"))) << name;
+        ASSERT_TRUE(waitForEnd(file("baik.wav"))) << name;
+        EXPECT_NEAR(double(device.lengthMs(file("baik.wav"))), 300.0, 50.0) << name;
+        EXPECT_EQ(started.load(), 1) << name;
+    }
+}
+
+TEST_F(GstSoundDeviceTest, AGoodSoundRightAfterAnUndecodableOnePlaysWhole)
+{
+    ASSERT_TRUE(writeFile(file("teks.wav"), "bukan suara\n"));
+    ASSERT_TRUE(SoundFixtures::writeWav(file("baik.wav"), 500));
+    for (int round = 0; round < 3; ++round) {
+        device.play(file("teks.wav"));
+        device.play(file("baik.wav")); // before the first one's failure is even known
+        ASSERT_TRUE(eventually([&] { return device.positionMs(file("baik.wav")) > 300; })) << round;
+        ASSERT_TRUE(waitForEnd(file("baik.wav"))) << round;
+        EXPECT_NEAR(double(device.lengthMs(file("baik.wav"))), 500.0, 50.0) << round;
+    }
+}
+
+TEST_F(GstSoundDeviceTest, PathsWithBlanksAndOtherLettersPlayAsTheyAre)
+{
+    const QString path = file("Bel Sekolah #1 (pagi) 100%.wav");
+    ASSERT_TRUE(SoundFixtures::writeWav(path, 300));
+    device.play(path);
+    ASSERT_TRUE(waitForLength(path));
+    EXPECT_NEAR(double(device.lengthMs(path)), 300.0, 50.0);
+    EXPECT_TRUE(waitForEnd(path));
+}
+
+TEST_F(GstSoundDeviceTest, ReportsTheFirstAudioBufferOfEachPlay)
+{
+    ASSERT_TRUE(SoundFixtures::writeWav(file("a.wav"), 300));
+    std::atomic<int> started{0};
+    device.setAudioStartedHook([&] { ++started; });
+    ASSERT_TRUE(eventually([&] { return device.isReady(); }));
+    EXPECT_EQ(started.load(), 0) << "the warm-up is no bell";
+    for (int expected : {1, 2}) {
+        device.play(file("a.wav"));
+        ASSERT_TRUE(waitForLength(file("a.wav")));
+        ASSERT_TRUE(waitForEnd(file("a.wav")));
+        EXPECT_EQ(started.load(), expected);
+    }
+}
+
+TEST(GstSoundDeviceOutputTest, AMachineWithoutSoundAnswersAtOnceAndStaysSilent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    ASSERT_TRUE(SoundFixtures::writeWav(path, 300));
+    // A sink that can never open stands for a machine with no sound device;
+    // one that never takes a buffer, for an output that never gets ready.
+    for (const char* output : {"alsasink device=hw:99", "valve drop=true ! fakesink"}) {
+        GstSoundDevice device{QString::fromLatin1(output)};
+        device.play(path);
+        ASSERT_TRUE(eventually([&] { return device.lengthMs(path) == 0 && device.positionMs(path) == 0; }, 8000))
+            << output;
+        EXPECT_FALSE(device.isReady()) << output;
+        device.stop();
+    }
+}
+
+TEST(GstSoundDeviceOutputTest, AnOutputThatNeverAnswersIsGivenUpForTheNext)
+{
+    // A sound server that accepts the connection and never says a word.
+    QTemporaryDir dir;
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("native"))));
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    ASSERT_TRUE(SoundFixtures::writeWav(path, 300));
+
+    GstSoundDevice device(QStringList{QStringLiteral("pulsesink server=unix:%1").arg(server.fullServerName()),
+                                      QString::fromLatin1(kNullSink)});
+    device.play(path); // waits for the output, then rings late rather than not at all
+    ASSERT_TRUE(eventually([&] { return device.isReady(); }, 15000));
+    ASSERT_TRUE(eventually(
+        [&] { return device.lengthMs(path) > 0 && device.positionMs(path) == device.lengthMs(path); }, 5000));
+}
+
+// Outputs that hang on demand. The device gives an output up after
+// kStepDeadline, so each hung attempt costs that long.
+class GstSoundDeviceHangTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(SoundFixtures::writeWav(bell, 3000));
+    }
+    static bool failed(const GstSoundDevice& device)
+    {
+        return device.lastPlay().outcome == SoundDevice::PlayReport::Outcome::Failed;
+    }
+    // The bell plays through to its end with its whole length.
+    static bool ringsWhole(GstSoundDevice& device, const QString& path, qint64 lengthMs)
+    {
+        return eventually(
+                   [&] {
+                       const qint64 length = device.lengthMs(path);
+                       return length > 0 && device.positionMs(path) == length;
+                   },
+                   lengthMs + 8000) &&
+               std::abs(device.lengthMs(path) - lengthMs) < 50 &&
+               device.lastPlay().outcome == SoundDevice::PlayReport::Outcome::Started;
+    }
+    // Nothing of a thread that was given up may outlive the test.
+    static void waitForStuckThreads(const GstSoundDevice& device)
+    {
+        EXPECT_TRUE(eventually([&] { return device.stuckWorkers() == 0; }, 8000));
+    }
+
+    QTemporaryDir dir;
+    const QString bell = dir.filePath(QStringLiteral("bel.wav"));
+};
+
+TEST_F(GstSoundDeviceHangTest, AfterEightHungAttemptsTheNextBellRingsOnceTheOutputAnswers)
+{
+    HangingOutput hang;
+    // Tried again at every bell, as the retry time allows.
+    GstSoundDevice device(QStringList{HangingOutput::output()}, 0ms);
+    for (int attempt = 1; attempt <= 8; ++attempt) {
+        device.play(bell);
+        ASSERT_TRUE(eventually([&] { return failed(device); }, 8000)) << attempt;
+        EXPECT_TRUE(device.lastPlay().noOutput) << attempt;
+        EXPECT_EQ(hang.held(), attempt);
+    }
+    // Eight threads stuck at once are the most it keeps: the ninth bell stays silent at once.
+    EXPECT_EQ(device.stuckWorkers(), 8);
+    device.play(bell);
+    EXPECT_TRUE(failed(device));
+    EXPECT_EQ(hang.held(), 8);
+
+    hang.release();
+    ASSERT_TRUE(eventually([&] { return device.isReady(); }, 8000));
+    device.play(bell);
+    EXPECT_TRUE(ringsWhole(device, bell, 3000));
+    waitForStuckThreads(device);
+}
+
+TEST_F(GstSoundDeviceHangTest, AnOutputThatAnswersAgainRingsTheNextBellWithoutWaitingForTheRetryTime)
+{
+    HangingOutput hang;
+    GstSoundDevice device(QStringList{HangingOutput::output()});
+    device.play(bell);
+    ASSERT_TRUE(eventually([&] { return failed(device); }, 8000));
+    EXPECT_TRUE(device.outputsFailed());
+    hang.release();
+    ASSERT_TRUE(eventually([&] { return device.isReady(); }));
+    device.play(bell);
+    EXPECT_TRUE(ringsWhole(device, bell, 3000));
+    waitForStuckThreads(device);
+}
+
+TEST_F(GstSoundDeviceHangTest, AStaleWorkersLateAnswerChangesNothingForTheCurrentPlay)
+{
+    for (const auto late : {HangingOutput::Mode::HangThenFail, HangingOutput::Mode::Hang}) {
+        SCOPED_TRACE(late == HangingOutput::Mode::HangThenFail ? "late failure" : "late success");
+        // Tried again at every sound, as the retry time allows.
+        GstSoundDevice device(QStringList{HangingOutput::output("first"), HangingOutput::output("second")}, 0ms);
+        std::atomic<int> started{0};
+        device.setAudioStartedHook([&] { ++started; });
+        {
+            HangingOutput refuse(HangingOutput::Mode::Refuse);
+            ASSERT_TRUE(eventually([&] { return device.outputsFailed(); }));
+        }
+        // The bell tries the first output again, which hangs; the second plays it.
+        HangingOutput hang(late, "first");
+        device.play(bell);
+        ASSERT_TRUE(eventually([&] { return device.positionMs(bell) > 200; }, 8000));
+        ASSERT_EQ(hang.held(), 1);
+
+        // The thread given up answers now, about this very play.
+        hang.release();
+        EXPECT_FALSE(eventually(
+            [&] { return device.lengthMs(bell) <= 0 || failed(device) || !device.isReady() || started != 1; }, 1000));
+        EXPECT_TRUE(ringsWhole(device, bell, 3000));
+        EXPECT_EQ(started.load(), 1);
+        waitForStuckThreads(device);
+    }
+}
+
+TEST_F(GstSoundDeviceHangTest, AStaleWorkersLateOpeningLeavesTheDeviceAsItIs)
+{
+    HangingOutput hang;
+    // The first output hangs opening; the second cannot open at all.
+    GstSoundDevice device(QStringList{HangingOutput::output(), QStringLiteral("alsasink device=hw:99")});
+    device.play(bell);
+    ASSERT_TRUE(eventually([&] { return failed(device); }, 8000));
+    ASSERT_TRUE(device.outputsFailed());
+
+    hang.release(); // the first output's thread, long given up, opens it after all
+    EXPECT_FALSE(eventually([&] { return device.isReady() || !device.outputsFailed() || !failed(device); }, 2000));
+    EXPECT_TRUE(device.lastPlay().noOutput);
+    waitForStuckThreads(device);
+}
+
+} // namespace
