@@ -164,6 +164,39 @@ TEST(GstSoundDeviceOutputTest, AMachineWithoutSoundAnswersAtOnceAndStaysSilent)
     }
 }
 
+// Each play that stays silent (or falls silent) says why, for the bell journal.
+TEST(GstSoundDeviceOutputTest, ASilentPlayReportsWhyTheFileOrTheOutputFailed)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    ASSERT_TRUE(writeFile(file("kosong.wav"), {}));
+    ASSERT_TRUE(writeFile(file("teks.wav"), "bukan suara, hanya teks\n"));
+    ASSERT_TRUE(SoundFixtures::writeWav(file("baik.wav"), 1500));
+    // The output takes a few buffers, then fails as a sound server that died would.
+    const char* dying = "identity error-after=5 ! fakesink sync=true";
+    const struct
+    {
+        const char* output;
+        const char* sound;
+        SoundFailure expected;
+    } cases[] = {
+        {kNullSink, "tidak-ada.wav", SoundFailure::FileMissing},
+        {kNullSink, "kosong.wav", SoundFailure::FileEmpty},
+        {kNullSink, "teks.wav", SoundFailure::NotASound},
+        {"alsasink device=hw:99", "baik.wav", SoundFailure::OutputUnavailable},
+        {dying, "baik.wav", SoundFailure::OutputLost},
+    };
+    for (const auto& c : cases) {
+        GstSoundDevice device{QString::fromLatin1(c.output)};
+        device.play(file(c.sound));
+        ASSERT_TRUE(
+            eventually([&] { return device.lastPlay().outcome == SoundDevice::PlayReport::Outcome::Failed; }, 8000))
+            << c.sound << " through " << c.output;
+        EXPECT_EQ(device.lastPlay().failure, c.expected) << c.sound << " through " << c.output;
+        EXPECT_EQ(device.lastPlay().path, file(c.sound));
+    }
+}
+
 TEST(GstSoundDeviceOutputTest, AnOutputThatNeverAnswersIsGivenUpForTheNext)
 {
     // A sound server that accepts the connection and never says a word.
