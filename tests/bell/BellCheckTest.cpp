@@ -162,8 +162,11 @@ TEST_F(BellCheckTest, EachProblemOfTheScheduleIsFoundOnce)
          QStringLiteral("hilang.mp3\" tidak ada")},
         {QStringLiteral("RABU"), QStringLiteral("09:00:00"), QStringLiteral("Sound/rusak.mp3"),
          QStringLiteral("rusak.mp3\" tidak dapat diputar (bukan berkas suara")},
+        {QStringLiteral("RABU"), QStringLiteral("10:00:00"), QStringLiteral("Sound/kosong.mp3"),
+         QStringLiteral("kosong.mp3\" kosong (0 byte")},
         {QStringLiteral("KAMIS"), QStringLiteral("09:00:00"), QString(), QStringLiteral("tidak memiliki berkas suara")},
     };
+    ASSERT_TRUE(writeFile(program.m_dir.filePath(QStringLiteral("Sound/kosong.mp3")), QByteArray()));
     QStringList ids;
     for (const Case& c : cases)
         ids << add(c.day, c.time, c.sound);

@@ -1,6 +1,8 @@
 #include "platform/GstSoundDevice.h"
+#include "platform/SoundFileProbe.h"
 #include "support/Eventually.h"
 #include "support/HangingOutput.h"
+#include "support/SoundFailurePrinter.h"
 #include "support/SoundFixtures.h"
 #include "support/TestFiles.h"
 
@@ -195,6 +197,20 @@ TEST(GstSoundDeviceOutputTest, ASilentPlayReportsWhyTheFileOrTheOutputFailed)
         EXPECT_EQ(device.lastPlay().failure, c.expected) << c.sound << " through " << c.output;
         EXPECT_EQ(device.lastPlay().path, file(c.sound));
     }
+}
+
+// `lakri --check` asks the probe: staff read why in Indonesian, never GStreamer's own text.
+TEST(GstSoundFileProbeTest, SaysWhyAFileCannotBePlayedInIndonesian)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    ASSERT_TRUE(writeFile(file("kosong.wav"), {}));
+    ASSERT_TRUE(writeFile(file("teks.mp3"), QByteArray(4096, 'x')));
+    ASSERT_TRUE(SoundFixtures::writeWav(file("baik.wav"), 200));
+    GstSoundFileProbe probe;
+    EXPECT_EQ(probe.problems({file("tidak-ada.wav"), file("kosong.wav"), file("teks.mp3"), file("baik.wav")}),
+              QStringList({QStringLiteral("berkas suara tidak ada"), QStringLiteral("berkas suara kosong"),
+                           QStringLiteral("bukan berkas suara"), QString()}));
 }
 
 TEST(GstSoundDeviceOutputTest, AnOutputThatNeverAnswersIsGivenUpForTheNext)

@@ -2,6 +2,7 @@
 // GStreamer's own (English or half-translated) text, which stays in the log.
 #include "platform/SoundFailure.h"
 #include "platform/Logging.h"
+#include "support/SoundFailurePrinter.h"
 
 #include <QList>
 #include <QtGlobal>
