@@ -41,7 +41,8 @@ int check()
     LinuxSystemFacts facts(settings.read(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
                            folder.databasePath(), autostart);
     GstSoundFileProbe sounds;
-    const CheckReport report = BellCheck({folder, settings, locale, facts, sounds}).run();
+    const CheckReport report =
+        BellCheck({folder, settings, locale, facts, sounds}, BellJournal::defaultFilePath()).run();
     print(QStringLiteral("Pemeriksaan Lakri %1\n").arg(CommandLine::versionText()) + report.text() +
           QStringLiteral("Jurnal bel: %1\n").arg(BellJournal::defaultFilePath()));
     return report.exitStatus();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SoundFailure.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -37,6 +39,8 @@ public:
         QString path;          // the latest play's path
         QDateTime startedAt;   // when its first sound reached the output, when known
         bool noOutput = false; // failed because no audio output could be opened
+        // Why it failed (Failed), when the device knows; None otherwise.
+        SoundFailure failure = SoundFailure::None;
     };
     virtual PlayReport lastPlay() const { return {}; }
 };

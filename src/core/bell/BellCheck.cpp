@@ -3,13 +3,14 @@
 #include "BellTrigger.h"
 #include "DayMatch.h"
 #include "platform/ErrorText.h"
-#include "platform/FileNameBytes.h"
 #include "platform/LocaleInfo.h"
+#include "platform/SoundFailure.h"
 #include "platform/SoundFileProbe.h"
 #include "platform/SystemFacts.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
+#include "SilentBells.h"
 #include "store/DatabaseError.h"
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
@@ -99,6 +100,7 @@ CheckReport BellCheck::run()
     checkPowerOff(report);
     checkLocale(report);
     checkSystem(report);
+    checkJournal(report);
     return report;
 }
 
@@ -211,13 +213,20 @@ void BellCheck::checkSchedule(CheckReport& report)
              QStringLiteral("Entri %1 tidak memiliki berkas suara: belnya tidak terdengar.").arg(idList(noSound))});
     QStringList missing;
     QStringList present;
-    for (const QString& path : paths)
-        (FileNameBytes::isNonEmptyFile(path) ? present : missing).append(path);
-    for (const QString& path : missing)
+    for (const QString& path : paths) {
+        const SoundFailure failure = SoundFailures::ofFile(path);
+        if (failure == SoundFailure::None) {
+            present.append(path);
+            continue;
+        }
+        missing.append(path);
         report.findings.append(
-            {Kind::Problem, QStringLiteral("Berkas suara \"%1\" tidak ada (dipakai entri %2): bel ini tidak "
-                                           "terdengar.")
-                                .arg(path, idList(users.value(path)))});
+            {Kind::Problem,
+             (failure == SoundFailure::FileEmpty
+                  ? QStringLiteral("Berkas suara \"%1\" kosong (0 byte; dipakai entri %2): bel ini tidak terdengar.")
+                  : QStringLiteral("Berkas suara \"%1\" tidak ada (dipakai entri %2): bel ini tidak terdengar."))
+                 .arg(path, idList(users.value(path)))});
+    }
     const QStringList problems = m_in.sounds.problems(present);
     int undecodable = 0;
     for (qsizetype i = 0; i < present.size(); ++i) {
@@ -322,6 +331,36 @@ void BellCheck::checkSystem(CheckReport& report)
         report.findings.append({Kind::Ok, QStringLiteral("Bel dibunyikan oleh %1.").arg(ringer->text())});
 
     checkAutostart(report);
+}
+
+void BellCheck::checkJournal(CheckReport& report)
+{
+    if (m_journalPath.isEmpty())
+        return;
+    const SilentBells journal = SilentBells::read(m_journalPath, QDate::currentDate());
+    if (!journal.lastDay.date.isValid() && journal.today.bells == 0) {
+        report.findings.append({Kind::Note, QStringLiteral("Jurnal bel belum mencatat bel.")});
+        return;
+    }
+    // Past bells are no problem of the computer as it is now: said as a note.
+    const auto tell = [&](const JournalDay& day, const QString& when) {
+        if (day.bells == 0)
+            return;
+        if (day.silent.isEmpty()) {
+            report.findings.append({Kind::Ok, QStringLiteral("Semua %1 bel %2 berbunyi.").arg(day.bells).arg(when)});
+            return;
+        }
+        QString text =
+            QStringLiteral("%1 dari %2 bel %3 tidak berbunyi:").arg(day.silent.size()).arg(day.bells).arg(when);
+        for (const SilentBell& bell : day.silent)
+            text += QStringLiteral("\n            %1  %2: %3").arg(bell.time, bell.sound, bell.reason);
+        report.findings.append({Kind::Note, text});
+    };
+    const JournalDay& last = journal.lastDay;
+    if (last.date.isValid())
+        tell(last, QStringLiteral("pada %1 %2")
+                       .arg(m_in.locale.longDayName(last.date.dayOfWeek()), m_in.locale.dateText(last.date)));
+    tell(journal.today, QStringLiteral("hari ini"));
 }
 
 void BellCheck::checkAutostart(CheckReport& report)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 class LocaleInfo;
 class ProgramFolder;
 class SettingsStore;
@@ -38,7 +40,8 @@ struct CheckReport
 // `lakri --check`: everything that would keep a bell from ringing — entries
 // that can never ring, sound files that are missing or cannot be decoded,
 // the power-off time, the regional day names, the computer's clock, the
-// audio output, and whether Lakri runs and starts with the desktop. The
+// audio output, and whether Lakri runs and starts with the desktop — and,
+// from the bell journal, the bells of the last day (and of today) that did not ring. The
 // schedule is opened for reading only and no lock is taken, so it runs
 // beside the running program.
 class BellCheck
@@ -53,7 +56,8 @@ public:
         SoundFileProbe& sounds;
     };
 
-    explicit BellCheck(Inputs inputs) : m_in(inputs) {}
+    // journalPath: the bell journal to read; none is read when empty.
+    explicit BellCheck(Inputs inputs, QString journalPath = {}) : m_in(inputs), m_journalPath(std::move(journalPath)) {}
 
     CheckReport run();
 
@@ -63,6 +67,8 @@ private:
     void checkLocale(CheckReport& report);
     void checkSystem(CheckReport& report);
     void checkAutostart(CheckReport& report);
+    void checkJournal(CheckReport& report);
 
     Inputs m_in;
+    QString m_journalPath;
 };

@@ -25,6 +25,9 @@ public:
     virtual ~BellEvents() = default;
 
     virtual void bellPlayed(const ScheduledBell& bell) = 0;
+    // A bell whose second passed while the schedule could not be read and that
+    // could no longer ring late: it stayed silent, for reason (soundPath as it would have played).
+    virtual void bellMissed(const ScheduledBell& bell, const QString& reason) = 0;
     virtual void repeatPlayed(const QString& soundPath) = 0;
     virtual void manualBellPlayed(const QString& soundPath) = 0;
     // started false: the power-off command could not be started (error says why).

@@ -6,6 +6,7 @@
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
 #include "shell/ProgramEnd.h"
+#include "shell/ProgramFolder.h"
 #include "shell/Services.h"
 #include "store/DatabaseError.h"
 #include "store/ScheduleConnection.h"
@@ -26,6 +27,7 @@ class NoBellEvents final : public BellEvents
 {
 public:
     void bellPlayed(const ScheduledBell&) override {}
+    void bellMissed(const ScheduledBell&, const QString&) override {}
     void repeatPlayed(const QString&) override {}
     void manualBellPlayed(const QString&) override {}
     void powerOff(const QDateTime&, bool, const QString&) override {}
@@ -154,6 +156,63 @@ void BellHeartbeat::readFailed(const QDateTime& second, int number, const QStrin
     emit databaseFailed(number, description);
 }
 
+void BellHeartbeat::ring(const DayBell& bell, const QDateTime& second)
+{
+    ScheduledBell rang = m_trigger.ring(bell);
+    rang.due = second;
+    events().bellPlayed(rang);
+}
+
+void BellHeartbeat::settleUnread(const QDateTime& now)
+{
+    if (m_unread.isEmpty())
+        return;
+    for (const auto& [from, to] : std::exchange(m_unread, {}))
+        settleUnread(from, to, now);
+}
+
+void BellHeartbeat::settleUnread(const QDateTime& from, const QDateTime& to, const QDateTime& now)
+{
+    // The outage may have begun a day before the one held now.
+    TodaysBells earlier(m_services.connection, m_services.locale);
+    if (!m_bells.holds(from.date())) {
+        try {
+            earlier.resolve(from.date());
+        } catch (const DatabaseError& error) {
+            qCWarning(lcBell) << "the bells of" << from.date().toString(Qt::ISODate)
+                              << "cannot be read:" << error.number() << error.description();
+        }
+    }
+    int missed = 0;
+    for (QDateTime second = from; second <= to; second = second.addSecs(1)) {
+        const TodaysBells& held = m_bells.holds(second.date()) ? m_bells : earlier;
+        if (!held.holds(second.date())) {
+            qCWarning(lcBell) << "the bells of" << second.date().toString(Qt::ISODate)
+                              << "were never read; those due while the schedule could not be read are not known";
+            second = QDateTime(second.date().addDays(1), QTime(0, 0)).addSecs(-1);
+            continue;
+        }
+        const DayBell* due = held.at(second);
+        if (!due)
+            continue;
+        const qint64 age = second.secsTo(now);
+        if (age < 0)
+            continue; // a clock set back: the second comes again
+        if (age <= SecondCatchUp::kGraceSeconds) {
+            qCInfo(lcBell) << "ringing late the bell of" << second.toString(Qt::ISODate) << "now the schedule reads";
+            ring(*due, second);
+            continue;
+        }
+        ++missed;
+        events().bellMissed(
+            {second, due->id, due->day, due->time, due->description, m_services.folder.soundPath(due->soundPath)},
+            QStringLiteral("jadwal tidak dapat dibaca"));
+    }
+    if (missed > 0)
+        qCWarning(lcBell) << missed << "bell(s) due between" << from.toString(Qt::ISODate) << "and"
+                          << to.toString(Qt::ISODate) << "stayed silent: the schedule could not be read";
+}
+
 bool BellHeartbeat::lookUp(const QDateTime& second)
 {
     const QString day = m_services.locale.longDayName(second.date().dayOfWeek());
@@ -162,10 +221,16 @@ bool BellHeartbeat::lookUp(const QDateTime& second)
     // Every copy keeps the day's bells, so one that takes over rings at once.
     keepBellsFor(second);
     if (m_ringsHere) {
-        if (const DayBell* due = m_bells.at(second)) {
-            ScheduledBell rang = m_trigger.ring(*due);
-            rang.due = second;
-            events().bellPlayed(rang);
+        if (!m_bells.holds(second.date())) {
+            // Nothing known of this second's bells: looked at again once they can be read.
+            if (!m_unread.isEmpty() && m_unread.last().second.addSecs(1) == second)
+                m_unread.last().second = second;
+            else
+                m_unread.append({second, second});
+        } else {
+            settleUnread(second);
+            if (const DayBell* due = m_bells.at(second))
+                ring(*due, second);
         }
     }
     // The power-off time lives in each copy's settings, not in the schedule:

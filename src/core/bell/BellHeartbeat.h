@@ -7,7 +7,10 @@
 #include "TodaysBells.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
+
+#include <utility>
 
 struct EngineServices;
 
@@ -67,6 +70,12 @@ private:
     void readFailed(const QDateTime& second, int number, const QString& description, bool locked);
     // The trigger for one second; false when it has ended the program.
     bool lookUp(const QDateTime& second);
+    void ring(const DayBell& bell, const QDateTime& second);
+    // The seconds passed while their day's bells could not be read, now that
+    // they can: within the catch-up their bells ring late, older ones are
+    // journaled as missed.
+    void settleUnread(const QDateTime& now);
+    void settleUnread(const QDateTime& from, const QDateTime& to, const QDateTime& now);
     // Whoever keeps the record; a listener that ignores everything when there is none.
     BellEvents& events();
 
@@ -77,6 +86,9 @@ private:
     BellTrigger m_trigger;
     TodaysBells m_bells;
     bool m_bellsStale = true;
+    // The runs of seconds (first, last) looked up while their day's bells could
+    // not be read; a clock that jumped begins a new run.
+    QList<std::pair<QDateTime, QDateTime>> m_unread;
     bool m_readTriedThisBeat = false;
     int m_lockedBeats = 0;
     bool m_databaseFailing = false;

@@ -2,15 +2,28 @@
 
 #include "JournalWriter.h"
 #include "platform/Clock.h"
-#include "platform/FileNameBytes.h"
 #include "platform/SoundDevice.h"
+#include "platform/SoundFailure.h"
 
 #include <QDir>
 
 namespace {
 constexpr int kFollowUpIntervalMs = 100;
 
+const QString kRang = QStringLiteral("berbunyi");
+const QString kFailed = QStringLiteral("gagal");
+const QString kNotKnown = QStringLiteral("belum-diketahui");
+
 using Outcome = SoundDevice::PlayReport::Outcome;
+
+// What the device said; a device that cannot say why is helped by a look at the file.
+QString failureReason(const SoundDevice::PlayReport& report, const QString& path)
+{
+    SoundFailure failure = report.failure;
+    if (failure == SoundFailure::None)
+        failure = report.noOutput ? SoundFailure::OutputUnavailable : SoundFailures::ofFile(path);
+    return SoundFailures::reason(failure == SoundFailure::None ? SoundFailure::Other : failure);
+}
 
 QString clean(QString value)
 {
@@ -34,7 +47,7 @@ BellJournal::~BellJournal()
 {
     // A sound still starting when the program ends is written as it stands.
     if (m_pending)
-        finish(*m_pending, QStringLiteral("belum-diketahui"), {}, {});
+        finish(*m_pending, kNotKnown, {}, QStringLiteral("program berakhir sebelum suaranya mulai"));
 }
 
 QString BellJournal::defaultFilePath()
@@ -66,23 +79,34 @@ void BellJournal::programStarted(const QString& version)
 void BellJournal::programEnded()
 {
     if (m_pending) {
-        finish(*m_pending, QStringLiteral("belum-diketahui"), {}, {});
+        finish(*m_pending, kNotKnown, {}, QStringLiteral("program berakhir sebelum suaranya mulai"));
         m_pending.reset();
         m_followUp.stop();
     }
     write(QStringLiteral("selesai"), {});
 }
 
-void BellJournal::bellPlayed(const ScheduledBell& bell)
+BellJournal::Fields BellJournal::bellFields(const ScheduledBell& bell)
 {
-    played(QStringLiteral("bel"),
-           {{QStringLiteral("jadwal"), timeText(bell.due)},
+    return {{QStringLiteral("jadwal"), timeText(bell.due)},
             {QStringLiteral("id"), bell.entryId},
             {QStringLiteral("hari"), bell.day},
             {QStringLiteral("jam"), bell.time},
             {QStringLiteral("ket"), bell.description},
-            {QStringLiteral("suara"), bell.soundPath}},
-           bell.soundPath);
+            {QStringLiteral("suara"), bell.soundPath}};
+}
+
+void BellJournal::bellPlayed(const ScheduledBell& bell)
+{
+    played(QStringLiteral("bel"), bellFields(bell), bell.soundPath);
+}
+
+void BellJournal::bellMissed(const ScheduledBell& bell, const QString& reason)
+{
+    Fields fields = bellFields(bell);
+    fields.prepend({QStringLiteral("alasan"), reason});
+    fields.prepend({QStringLiteral("hasil"), kFailed});
+    write(QStringLiteral("bel"), fields);
 }
 
 void BellJournal::repeatPlayed(const QString& soundPath)
@@ -148,10 +172,11 @@ void BellJournal::played(const QString& kind, Fields fields, const QString& path
         m_pending->lines.append({kind, std::move(fields)});
         return;
     }
-    // The device plays one sound at a time: an earlier sound not yet known to
-    // have started has been cut off by this one.
+    // The device plays one sound at a time: an earlier sound not known to have
+    // started at the last look (a tenth of a second ago at most) has been cut
+    // off by this one before it was heard.
     if (m_pending) {
-        finish(*m_pending, QStringLiteral("digantikan"), {}, {});
+        finish(*m_pending, kFailed, {}, QStringLiteral("terpotong bunyi berikutnya sebelum berbunyi"));
         m_pending.reset();
     }
     m_pending = Pending{{{kind, std::move(fields)}}, path, 0};
@@ -171,20 +196,18 @@ void BellJournal::followUp()
     if (report.outcome == Outcome::Unknown && report.path.isEmpty() && pending.waitedMs == 0) {
         // A device that cannot tell: the sound was handed over, nothing more is known.
         finish(pending, QStringLiteral("diputar"), {}, {});
+    } else if (report.path != pending.path && !report.path.isEmpty()) {
+        // Another sound (the editor's preview) took the device before this one was heard.
+        finish(pending, kFailed, {}, QStringLiteral("terpotong bunyi berikutnya sebelum berbunyi"));
     } else if (report.outcome == Outcome::Started) {
-        finish(pending, QStringLiteral("berbunyi"), report.startedAt.isValid() ? report.startedAt : m_clock.now(), {});
+        finish(pending, kRang, report.startedAt.isValid() ? report.startedAt : m_clock.now(), {});
     } else if (report.outcome == Outcome::Failed) {
-        QString why = QStringLiteral("berkas suara tidak dapat diputar");
-        if (report.noOutput)
-            why = QStringLiteral("tidak ada keluaran suara");
-        else if (!FileNameBytes::isNonEmptyFile(pending.path))
-            why = QStringLiteral("berkas suara tidak ada");
-        finish(pending, QStringLiteral("gagal"), {}, why);
+        finish(pending, kFailed, {}, failureReason(report, pending.path));
     } else if (report.outcome == Outcome::Unknown) {
         // Stopped (the editor's Stop) before anything was known.
-        finish(pending, QStringLiteral("dihentikan"), {}, {});
+        finish(pending, kFailed, {}, QStringLiteral("dihentikan sebelum berbunyi"));
     } else if ((pending.waitedMs += kFollowUpIntervalMs) >= kGiveUpMs) {
-        finish(pending, QStringLiteral("belum-diketahui"), {}, QStringLiteral("suara belum mulai setelah 10 detik"));
+        finish(pending, kNotKnown, {}, QStringLiteral("suara belum mulai setelah 10 detik"));
     } else {
         return;
     }

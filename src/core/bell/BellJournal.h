@@ -21,6 +21,8 @@ class SoundDevice;
 // A sound is started before it is told here; whether it really played is
 // learned afterwards from the device (asked ten times a second, without
 // waiting), and the line is written then, with the moment its sound began.
+// Every scheduled bell gets one `bel` line: `hasil=berbunyi` only when its
+// sound reached the output, else why not in `alasan=` (Indonesian).
 class BellJournal final : public QObject, public BellEvents
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ public:
     void programEnded();
 
     void bellPlayed(const ScheduledBell& bell) override;
+    void bellMissed(const ScheduledBell& bell, const QString& reason) override;
     void repeatPlayed(const QString& soundPath) override;
     void manualBellPlayed(const QString& soundPath) override;
     void powerOff(const QDateTime& second, bool started, const QString& error) override;
@@ -68,6 +71,7 @@ private:
         int waitedMs = 0;
     };
 
+    static Fields bellFields(const ScheduledBell& bell);
     void played(const QString& kind, Fields fields, const QString& path);
     void followUp();
     void finish(const Pending& pending, const QString& result, const QDateTime& startedAt, const QString& why);

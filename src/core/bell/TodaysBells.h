@@ -38,6 +38,8 @@ public:
     void resolve(const QDate& date);
     // The day read last; invalid before the first read.
     QDate day() const { return m_days[0].date; }
+    // Whether date's bells are held (read today or as the day after).
+    bool holds(const QDate& date) const { return date.isValid() && (m_days[0].date == date || m_days[1].date == date); }
     // The entry that rings at second; none when there is none, or the
     // second's day is not held.
     const DayBell* at(const QDateTime& second) const;

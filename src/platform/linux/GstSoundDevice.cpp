@@ -3,6 +3,7 @@
 #include "FileNameBytes.h"
 #include "GstHandle.h"
 #include "Logging.h"
+#include "SoundFailure.h"
 #include "WavFile.h"
 
 #include <QDateTime>
@@ -77,6 +78,7 @@ struct GstSoundDevice::Shared
     QString playPath;
     qint64 startedAtMs = 0;
     bool noOutput = false;
+    SoundFailure failure = SoundFailure::None;
     bool outputsFailed = false; // every output was tried and none opened
 
     // Under the lock: whether this worker's news about command `of` counts.
@@ -92,21 +94,24 @@ struct GstSoundDevice::Shared
         length = newLength;
         position = newPosition;
     }
-    void publishFailure(quint64 from, quint64 of, bool withoutOutput)
+    void publishFailure(quint64 from, quint64 of, SoundFailure why)
     {
         const std::lock_guard lock(mutex);
         if (counts(from, of))
-            fail(of, withoutOutput);
+            fail(of, why);
     }
     // Under the lock: command `of` stays silent.
-    void fail(quint64 of, bool withoutOutput)
+    void fail(quint64 of, SoundFailure why)
     {
         if (of != generation)
             return;
         status = Status::Failed;
         length = 0;
         position = 0;
-        noOutput = withoutOutput && playGeneration == of;
+        if (playGeneration == of) {
+            failure = why;
+            noOutput = why == SoundFailure::OutputUnavailable;
+        }
     }
     void setReady(quint64 from, bool opened)
     {
@@ -347,7 +352,8 @@ private:
                 qCWarning(lcSound) << "sound file missing or empty:" << command.path;
             else
                 qCWarning(lcSound) << "no audio output is open;" << command.path << "stays silent";
-            m_shared->publishFailure(m_control->token, m_generation, !m_playbin);
+            m_shared->publishFailure(m_control->token, m_generation,
+                                     m_playbin ? SoundFailures::ofFile(command.path) : SoundFailure::OutputUnavailable);
             return;
         }
         const bool playing = command.kind == PlayCommand;
@@ -358,7 +364,7 @@ private:
         }
         if (gst_element_set_state(m_playbin.get(), playing ? GST_STATE_PLAYING : GST_STATE_PAUSED) ==
             GST_STATE_CHANGE_FAILURE) {
-            failAndRebuild(QStringLiteral("state change refused"));
+            failAndRebuild(failureOnBus(), QStringLiteral("state change refused"));
             return;
         }
         m_mode = playing ? Mode::Playing : Mode::Opening;
@@ -367,23 +373,19 @@ private:
     void poll()
     {
         bool ended = false;
-        QString error;
+        GstMessageHandle error;
         {
             const GstHandle<GstBus> bus{gst_element_get_bus(m_playbin.get())};
-            while (const GstMessageHandle message{
+            while (GstMessageHandle message{
                 gst_bus_pop_filtered(bus.get(), GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))}) {
-                if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS) {
+                if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS)
                     ended = true;
-                } else if (error.isEmpty()) {
-                    GError* gerror = nullptr;
-                    gst_message_parse_error(message.get(), &gerror, nullptr);
-                    error = gerror ? QString::fromUtf8(gerror->message) : QStringLiteral("unknown error");
-                    g_clear_error(&gerror);
-                }
+                else if (!error)
+                    error = std::move(message);
             }
         }
-        if (!error.isEmpty()) {
-            failAndRebuild(error);
+        if (error) {
+            failAndRebuild(failureOf(error.get()), QStringLiteral("GStreamer reported an error"));
             return;
         }
         gint64 duration = -1;
@@ -414,13 +416,29 @@ private:
 
     // A sound that cannot be played: silent, length and position 0, and a
     // pipeline made afresh, so nothing of this play reaches the next one.
-    void failAndRebuild(const QString& why)
+    void failAndRebuild(SoundFailure failure, const QString& why)
     {
         qCWarning(lcSound) << "sound file could not be played:" << m_path << why;
-        m_shared->publish(m_control->token, m_generation, Status::Failed, 0, 0);
+        m_shared->publishFailure(m_control->token, m_generation, failure);
         teardown();
         if (!m_output.isEmpty() && !build(m_output))
             qCWarning(lcSound) << "audio output" << m_output << "could not be opened again";
+    }
+
+    // Sorted by SoundFailures, which logs GStreamer's own words.
+    SoundFailure failureOf(GstMessage* error)
+    {
+        GstElement* output = nullptr;
+        g_object_get(m_playbin.get(), "audio-sink", &output, nullptr);
+        const GstHandle<GstElement> owned{output};
+        const bool started = m_mode == Mode::Playing && m_probe && !m_probe->awaitingFirstBuffer;
+        return SoundFailures::ofMessage(error, output, started, m_path).failure;
+    }
+    SoundFailure failureOnBus()
+    {
+        const GstHandle<GstBus> bus{gst_element_get_bus(m_playbin.get())};
+        const GstMessageHandle error{gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR)};
+        return error ? failureOf(error.get()) : SoundFailure::Other;
     }
 
     std::shared_ptr<Control> m_control;
@@ -603,7 +621,7 @@ void GstSoundDevice::abandonWorker()
         const std::lock_guard commandLock(m_control->mutex);
         m_control->command = pending;
     } else {
-        m_shared->fail(m_shared->generation, true);
+        m_shared->fail(m_shared->generation, SoundFailure::OutputUnavailable);
     }
 }
 
@@ -657,6 +675,7 @@ void GstSoundDevice::post(int kind, const QString& path)
             m_shared->playPath = path;
             m_shared->startedAtMs = 0;
             m_shared->noOutput = false;
+            m_shared->failure = SoundFailure::None;
         }
     }
     if (kind != StopCommand)
@@ -666,7 +685,7 @@ void GstSoundDevice::post(int kind, const QString& path)
     if (!m_control) {
         if (kind != StopCommand) {
             const std::lock_guard lock(m_shared->mutex);
-            m_shared->fail(command.generation, kind == PlayCommand);
+            m_shared->fail(command.generation, SoundFailure::OutputUnavailable);
         }
         return;
     }
@@ -733,6 +752,7 @@ SoundDevice::PlayReport GstSoundDevice::lastPlay() const
     if (m_shared->playGeneration == 0 || m_shared->generation != m_shared->playGeneration)
         return report; // nothing played yet, or a stop or another command came after it
     report.noOutput = m_shared->noOutput;
+    report.failure = m_shared->failure;
     if (m_shared->startedAtMs > 0)
         report.startedAt = QDateTime::fromMSecsSinceEpoch(m_shared->startedAtMs);
     switch (m_shared->status) {

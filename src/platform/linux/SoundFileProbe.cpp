@@ -1,8 +1,8 @@
 #include "SoundFileProbe.h"
 
-#include "FileNameBytes.h"
 #include "GstHandle.h"
 #include "GstSoundDevice.h"
+#include "SoundFailure.h"
 
 #include <atomic>
 #include <thread>
@@ -26,8 +26,8 @@ GstElement* makePlaybin()
 // Empty when the file prerolls (its decoder produced sound), else why not.
 QString probe(GstElement* playbin, const QString& path)
 {
-    if (!FileNameBytes::isNonEmptyFile(path))
-        return QStringLiteral("berkas tidak ada atau kosong");
+    if (const SoundFailure failure = SoundFailures::ofFile(path); failure != SoundFailure::None)
+        return SoundFailures::reason(failure);
     g_object_set(playbin, "uri", GstSoundDevice::fileUri(path).constData(), nullptr);
     QString why;
     if (gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -40,10 +40,8 @@ QString probe(GstElement* playbin, const QString& path)
         if (!message) {
             why = QStringLiteral("tidak selesai dibaca dalam %1 detik").arg(GstSoundFileProbe::kFileDeadlineMs / 1000);
         } else if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
-            GError* error = nullptr;
-            gst_message_parse_error(message.get(), &error, nullptr);
-            why = error ? QString::fromUtf8(error->message) : QStringLiteral("tidak dapat diuraikan");
-            g_clear_error(&error);
+            // The output here is a fakesink standing in for the speakers: the file is to blame.
+            why = SoundFailures::ofMessage(message.get(), nullptr, false, path).staffText;
         }
     }
     gst_element_set_state(playbin, GST_STATE_NULL);

@@ -1,4 +1,5 @@
 #include "bell/BellCheck.h"
+#include "bell/BellJournal.h"
 #include "bell/NextBells.h"
 #include "platform/ErrorText.h"
 #include "platform/linux/XdgAutostartEntry.h"
@@ -161,8 +162,11 @@ TEST_F(BellCheckTest, EachProblemOfTheScheduleIsFoundOnce)
          QStringLiteral("hilang.mp3\" tidak ada")},
         {QStringLiteral("RABU"), QStringLiteral("09:00:00"), QStringLiteral("Sound/rusak.mp3"),
          QStringLiteral("rusak.mp3\" tidak dapat diputar (bukan berkas suara")},
+        {QStringLiteral("RABU"), QStringLiteral("10:00:00"), QStringLiteral("Sound/kosong.mp3"),
+         QStringLiteral("kosong.mp3\" kosong (0 byte")},
         {QStringLiteral("KAMIS"), QStringLiteral("09:00:00"), QString(), QStringLiteral("tidak memiliki berkas suara")},
     };
+    ASSERT_TRUE(writeFile(program.m_dir.filePath(QStringLiteral("Sound/kosong.mp3")), QByteArray()));
     QStringList ids;
     for (const Case& c : cases)
         ids << add(c.day, c.time, c.sound);
@@ -283,6 +287,52 @@ TEST_F(BellCheckTest, MissingScheduleIsAProblem)
     const CheckReport report = check();
     EXPECT_EQ(report.exitStatus(), 1);
     EXPECT_TRUE(problems(report).value(0).contains(QStringLiteral("tidak ada"))) << report.text().toStdString();
+}
+
+// The journal's silent bells of the last day that had bells, with time, sound
+// and reason; bells that rang, other days and other kinds are left out.
+TEST_F(BellCheckTest, ListsTheSilentBellsOfTheLastDayAndOfTodayFromTheJournal)
+{
+    add(QStringLiteral("SENIN"), QStringLiteral("07:00:00"));
+    const QDate today = QDate::currentDate();
+    const auto bel = [](const QDate& day, const char* time, const char* sound, const char* result,
+                        const char* reason = nullptr) {
+        const QDateTime due(day, QTime::fromString(QString::fromLatin1(time)));
+        BellJournal::Fields fields{{QStringLiteral("hasil"), QString::fromLatin1(result)}};
+        if (reason)
+            fields.append({QStringLiteral("alasan"), QString::fromUtf8(reason)});
+        fields += {{QStringLiteral("jadwal"), BellJournal::timeText(due)},
+                   {QStringLiteral("jam"), QString::fromLatin1(time)},
+                   {QStringLiteral("suara"), QString::fromLatin1(sound)}};
+        return BellJournal::line(due.addMSecs(40), QStringLiteral("bel"), fields) + QLatin1Char('\n');
+    };
+    const QDate yesterday = today.addDays(-1);
+    const QString journal = program.m_dir.filePath(QStringLiteral("jurnal-bel.log"));
+    // The day began in the file rotated last.
+    ASSERT_TRUE(writeFile(journal + QStringLiteral(".1"),
+                          (bel(today.addDays(-3), "07:00:00", "/bel/lama.wav", "gagal", "berkas suara tidak ada") +
+                           bel(yesterday, "07:00:00", "/bel/kosong.wav", "gagal", "berkas suara kosong"))
+                              .toUtf8()));
+    ASSERT_TRUE(writeFile(journal, (bel(yesterday, "07:45:00", "/bel/masuk.wav", "berbunyi") +
+                                    bel(yesterday, "09:00:00", "/bel/lambat.wav", "belum-diketahui") +
+                                    BellJournal::line(QDateTime(yesterday, QTime(10, 0)), QStringLiteral("bel-manual"),
+                                                      {{QStringLiteral("hasil"), QStringLiteral("gagal")},
+                                                       {QStringLiteral("suara"), QStringLiteral("/bel/manual.wav")}}) +
+                                    QLatin1Char('\n') + bel(today, "00:00:01", "/bel/hari-ini.wav", "berbunyi"))
+                                       .toUtf8()));
+
+    const CheckReport report =
+        BellCheck({program.folder, program.settings, program.locale, facts, sounds}, journal).run();
+    const QString text = report.text();
+    const QString day =
+        program.locale.longDayName(yesterday.dayOfWeek()) + QLatin1Char(' ') + program.locale.dateText(yesterday);
+    EXPECT_TRUE(text.contains(QStringLiteral("2 dari 3 bel pada %1 tidak berbunyi:").arg(day))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("07:00:00  /bel/kosong.wav: berkas suara kosong"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("09:00:00  /bel/lambat.wav: belum-diketahui"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Semua 1 bel hari ini berbunyi."))) << text.toStdString();
+    for (const char* left : {"masuk.wav", "manual.wav", "lama.wav", "hari-ini.wav"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(left))) << left << "\n" << text.toStdString();
+    EXPECT_EQ(report.exitStatus(), 0) << "a day gone by is history, not a problem of the computer now";
 }
 
 class NextBellsTest : public BellCheckTest

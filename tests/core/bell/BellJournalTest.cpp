@@ -6,14 +6,18 @@
 #include "store/DayNames.h"
 #include "support/EngineTestProgram.h"
 #include "support/EnvironmentGuard.h"
+#include "support/Eventually.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -23,7 +27,8 @@ QDateTime monday(int hour, int minute, int second)
 }
 
 // A device that tells what became of each play, as the real one learns it
-// afterwards: a file that exists starts 40 ms after the play, any other fails.
+// afterwards: a file that exists starts 40 ms after the play, any other fails;
+// the test may script a failure for a path, or hold a path back from starting.
 class ReportingSoundDevice final : public SoundDevice
 {
 public:
@@ -41,6 +46,10 @@ public:
         if (plays.isEmpty() || plays.last().isEmpty())
             return {};
         const QString path = plays.last();
+        if (slow.contains(path))
+            return {PlayReport::Outcome::Pending, path, {}, false};
+        if (const auto failure = failures.constFind(path); failure != failures.cend())
+            return {PlayReport::Outcome::Failed, path, {}, *failure == SoundFailure::OutputUnavailable, *failure};
         if (!QFileInfo(path).isFile())
             return {PlayReport::Outcome::Failed, path, {}, noOutput};
         return {PlayReport::Outcome::Started, path, m_clock.now().addMSecs(40), false};
@@ -50,6 +59,8 @@ public:
     qint64 length = 2000;
     qint64 position = 0;
     bool noOutput = false;
+    QHash<QString, SoundFailure> failures;
+    QStringList slow; // still starting
 
 private:
     Clock& m_clock;
@@ -101,6 +112,30 @@ protected:
                 result.append(QString::fromUtf8(line).split(QLatin1Char('\t')));
         }
         return result;
+    }
+    QString sound(const char* name, const QByteArray& content = "RIFF")
+    {
+        const QString path = program.m_dir.filePath(QString::fromUtf8(name));
+        if (!content.isNull())
+            writeFile(path, content);
+        return path;
+    }
+    // The lines of one kind that name this sound.
+    static QList<QStringList> linesOf(const QList<QStringList>& all, const QString& kind, const QString& sound)
+    {
+        QList<QStringList> found;
+        for (const QStringList& line : all) {
+            if (line.value(1) == kind && line.contains(QStringLiteral("suara=") + sound))
+                found.append(line);
+        }
+        return found;
+    }
+    static std::string text(const QList<QStringList>& lines)
+    {
+        QStringList texts;
+        for (const QStringList& line : lines)
+            texts << line.join(QLatin1Char('|'));
+        return texts.join(QLatin1Char('\n')).toStdString();
     }
     static QStringList ofKind(const QList<QStringList>& all, const QString& kind)
     {
@@ -183,6 +218,133 @@ TEST_F(BellJournalTest, FailuresOfTheBellPathAreWrittenWithTheirReason)
     const QStringList manual = lines().last();
     EXPECT_TRUE(manual.value(1) == "bel-manual" && manual.contains("alasan=tidak ada keluaran suara"))
         << manual.join('|').toStdString();
+}
+
+// Every bell that did not ring is one `bel` line, hasil=gagal, with the true
+// reason: what the device learned of the file and the output, or that the next
+// bell came before it was heard.
+TEST_F(BellJournalTest, EachBellThatStayedSilentIsOneLineWithItsReason)
+{
+    struct Case
+    {
+        const char* sound;
+        QByteArray content; // null: no file
+        SoundFailure reported;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"hilang.wav", QByteArray(), SoundFailure::FileMissing, "berkas suara tidak ada"},
+        {"kosong.wav", QByteArray(""), SoundFailure::FileEmpty, "berkas suara kosong"},
+        {"teks.wav", QByteArray("bukan suara"), SoundFailure::NotASound, "bukan berkas suara"},
+        {"tanpa-keluaran.wav", QByteArray("RIFF"), SoundFailure::OutputUnavailable, "tidak ada keluaran suara"},
+        {"terputus.wav", QByteArray("RIFF"), SoundFailure::OutputLost, "keluaran suara terputus saat berbunyi"},
+        // Still starting when the next bell came: cut off before it was heard.
+        {"lambat.wav", QByteArray("RIFF"), SoundFailure::None, "terpotong bunyi berikutnya sebelum berbunyi"},
+    };
+    int second = 0;
+    for (const Case& c : cases) {
+        const QString path = sound(c.sound, c.content);
+        if (c.reported != SoundFailure::None)
+            device.failures.insert(path, c.reported);
+        else
+            device.slow.append(path);
+        entry(QStringLiteral("07:00:%1").arg(second++, 2, 10, QLatin1Char('0')), path);
+    }
+    entry(QStringLiteral("07:00:%1").arg(second, 2, 10, QLatin1Char('0')), soundPath);
+    start(journalPath());
+    for (int s = 0; s <= second; ++s)
+        tickAt(monday(7, 0, s).addMSecs(5));
+
+    const QList<QStringList> all = lines();
+    for (const Case& c : cases) {
+        const QList<QStringList> found = linesOf(all, QStringLiteral("bel"), sound(c.sound, QByteArray()));
+        ASSERT_EQ(found.size(), 1) << c.sound << "\n" << text(all);
+        EXPECT_TRUE(found[0].contains(QStringLiteral("hasil=gagal")) &&
+                    found[0].contains(QStringLiteral("alasan=") + QString::fromUtf8(c.reason)))
+            << c.sound << ": " << text(found);
+    }
+    EXPECT_EQ(linesOf(all, QStringLiteral("bel"), soundPath).value(0).value(2), "hasil=berbunyi") << text(all);
+}
+
+// A bell heard before the next came rang, however soon the next one cut it.
+TEST_F(BellJournalTest, ABellThatStartedBeforeTheNextCameRang)
+{
+    const QString first = sound("pertama.wav");
+    device.slow.append(first);
+    entry(QStringLiteral("07:00:00"), first);
+    entry(QStringLiteral("07:00:01"), soundPath);
+    start(journalPath());
+    tickAt(monday(7, 0, 0));
+    device.slow.clear(); // its first buffer reaches the output
+    ASSERT_TRUE(eventually([&] { return !linesOf(lines(), QStringLiteral("bel"), first).isEmpty(); }));
+    tickAt(monday(7, 0, 1));
+    const QList<QStringList> all = lines();
+    const QList<QStringList> found = linesOf(all, QStringLiteral("bel"), first);
+    ASSERT_EQ(found.size(), 1) << text(all);
+    EXPECT_EQ(found[0].value(2), "hasil=berbunyi") << text(all);
+}
+
+// The day's bells are held in memory: a schedule that cannot be read at the
+// bell's second (another program holds it, it is being replaced) rings it all the same.
+TEST_F(BellJournalTest, AScheduleBrieflyUnreadableAtTheBellsSecondStillRingsIt)
+{
+    entry(QStringLiteral("07:00:00"), soundPath);
+    entry(QStringLiteral("07:00:10"), soundPath);
+    start(journalPath());
+    const QString good = program.databasePath() + QStringLiteral(".baik");
+    int bell = 0;
+    for (const QByteArray& unreadable : {QByteArray("rusak"), QByteArray()}) {
+        SCOPED_TRACE(unreadable.isNull() ? "missing" : "damaged");
+        const QDateTime due = monday(7, 0, 0).addSecs(10 * bell++);
+        tickAt(due.addSecs(-1));
+        ASSERT_TRUE(QFile::copy(program.databasePath(), good));
+        if (unreadable.isNull())
+            ASSERT_TRUE(QFile::remove(program.databasePath()));
+        else
+            ASSERT_TRUE(writeFile(program.databasePath(), unreadable));
+        tickAt(due);
+        ASSERT_EQ(::rename(QFile::encodeName(good).constData(), QFile::encodeName(program.databasePath()).constData()),
+                  0);
+        tickAt(due.addSecs(1));
+    }
+    const QList<QStringList> bells = linesOf(lines(), QStringLiteral("bel"), soundPath);
+    ASSERT_EQ(bells.size(), 2) << text(bells);
+    for (const QStringList& bell : bells)
+        EXPECT_EQ(bell.value(2), "hasil=berbunyi") << text(bells);
+}
+
+// With no day's bells in memory (the schedule could not be read since the
+// start), a bell's second is looked at again once the schedule reads: within
+// the minute a late beat would catch up it rings late, older it is journaled
+// as missed, with the reason.
+TEST_F(BellJournalTest, BellsDueWhileTheScheduleCouldNotBeReadRingLateOrAreJournaledMissed)
+{
+    const QString late = sound("terlambat.wav");
+    entry(QStringLiteral("07:00:00"), soundPath);
+    entry(QStringLiteral("07:00:30"), late);
+    const QString good = program.databasePath() + QStringLiteral(".baik");
+    ASSERT_TRUE(QFile::copy(program.databasePath(), good));
+    ASSERT_TRUE(writeFile(program.databasePath(), "rusak"));
+    start(journalPath());
+    for (int s : {0, 30, 65})
+        tickAt(monday(7, 0, 0).addSecs(s));
+    EXPECT_TRUE(device.plays.isEmpty());
+    ASSERT_EQ(::rename(QFile::encodeName(good).constData(), QFile::encodeName(program.databasePath()).constData()), 0);
+    tickAt(monday(7, 1, 6));
+
+    EXPECT_EQ(device.plays, QStringList({late}));
+    const QList<QStringList> all = lines();
+    const QList<QStringList> missed = linesOf(all, QStringLiteral("bel"), soundPath);
+    ASSERT_EQ(missed.size(), 1) << text(all);
+    for (const QString& field :
+         {QStringLiteral("hasil=gagal"), QStringLiteral("alasan=jadwal tidak dapat dibaca"),
+          QStringLiteral("jadwal=") + BellJournal::timeText(monday(7, 0, 0)), QStringLiteral("jam=07:00:00")})
+        EXPECT_TRUE(missed[0].contains(field)) << field.toStdString() << "\n" << text(missed);
+    const QList<QStringList> rang = linesOf(all, QStringLiteral("bel"), late);
+    ASSERT_EQ(rang.size(), 1) << text(all);
+    EXPECT_TRUE(rang[0].contains(QStringLiteral("hasil=berbunyi")) &&
+                rang[0].contains(QStringLiteral("jadwal=") + BellJournal::timeText(monday(7, 0, 30))))
+        << text(rang);
 }
 
 TEST_F(BellJournalTest, PowerOffIsWrittenBeforeTheProgramEnds)

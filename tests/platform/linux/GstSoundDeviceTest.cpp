@@ -1,6 +1,8 @@
 #include "platform/linux/GstSoundDevice.h"
+#include "platform/SoundFileProbe.h"
 #include "support/Eventually.h"
 #include "support/HangingOutput.h"
+#include "support/SoundFailurePrinter.h"
 #include "support/SoundFixtures.h"
 #include "support/TestFiles.h"
 
@@ -162,6 +164,53 @@ TEST(GstSoundDeviceOutputTest, AMachineWithoutSoundAnswersAtOnceAndStaysSilent)
         EXPECT_FALSE(device.isReady()) << output;
         device.stop();
     }
+}
+
+// Each play that stays silent (or falls silent) says why, for the bell journal.
+TEST(GstSoundDeviceOutputTest, ASilentPlayReportsWhyTheFileOrTheOutputFailed)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    ASSERT_TRUE(writeFile(file("kosong.wav"), {}));
+    ASSERT_TRUE(writeFile(file("teks.wav"), "bukan suara, hanya teks\n"));
+    ASSERT_TRUE(SoundFixtures::writeWav(file("baik.wav"), 1500));
+    // The output takes a few buffers, then fails as a sound server that died would.
+    const char* dying = "identity error-after=5 ! fakesink sync=true";
+    const struct
+    {
+        const char* output;
+        const char* sound;
+        SoundFailure expected;
+    } cases[] = {
+        {kNullSink, "tidak-ada.wav", SoundFailure::FileMissing},
+        {kNullSink, "kosong.wav", SoundFailure::FileEmpty},
+        {kNullSink, "teks.wav", SoundFailure::NotASound},
+        {"alsasink device=hw:99", "baik.wav", SoundFailure::OutputUnavailable},
+        {dying, "baik.wav", SoundFailure::OutputLost},
+    };
+    for (const auto& c : cases) {
+        GstSoundDevice device{QString::fromLatin1(c.output)};
+        device.play(file(c.sound));
+        ASSERT_TRUE(
+            eventually([&] { return device.lastPlay().outcome == SoundDevice::PlayReport::Outcome::Failed; }, 8000))
+            << c.sound << " through " << c.output;
+        EXPECT_EQ(device.lastPlay().failure, c.expected) << c.sound << " through " << c.output;
+        EXPECT_EQ(device.lastPlay().path, file(c.sound));
+    }
+}
+
+// `lakri --check` asks the probe: staff read why in Indonesian, never GStreamer's own text.
+TEST(GstSoundFileProbeTest, SaysWhyAFileCannotBePlayedInIndonesian)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    ASSERT_TRUE(writeFile(file("kosong.wav"), {}));
+    ASSERT_TRUE(writeFile(file("teks.mp3"), QByteArray(4096, 'x')));
+    ASSERT_TRUE(SoundFixtures::writeWav(file("baik.wav"), 200));
+    GstSoundFileProbe probe;
+    EXPECT_EQ(probe.problems({file("tidak-ada.wav"), file("kosong.wav"), file("teks.mp3"), file("baik.wav")}),
+              QStringList({QStringLiteral("berkas suara tidak ada"), QStringLiteral("berkas suara kosong"),
+                           QStringLiteral("bukan berkas suara"), QString()}));
 }
 
 TEST(GstSoundDeviceOutputTest, AnOutputThatNeverAnswersIsGivenUpForTheNext)
