@@ -65,13 +65,13 @@ struct RecordedRun
         run.environment().remove(QStringLiteral("LC_TIME"));
         run.environment().insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
     }
-    QByteArray journal() const
+    QByteArray journal()
     {
         return bytesOf(run.environment().value(QStringLiteral("XDG_STATE_HOME")) +
                        QStringLiteral("/Lakri/jurnal-bel.log"));
     }
     // The program journalled its start: its first second was looked up, the day's bells read.
-    bool started() const { return journal().contains("\tmulai\t"); }
+    bool started() { return journal().contains("\tmulai\t"); }
 
     ProgramRun run;
     QTemporaryDir out;
