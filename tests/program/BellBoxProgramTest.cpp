@@ -1,5 +1,6 @@
 // The bell box (lakri-bel) as the service runs it: no screen, no window
 // library, a schedule that may be missing or held by another program.
+#include "platform/ScheduleBellLock.h"
 #include "store/Database.h"
 #include "store/DatabaseError.h"
 #include "store/DayNames.h"
@@ -91,6 +92,10 @@ TEST(BellBoxProgramTest, RingsWithoutAnyWindowLibraryAndEndsCleanlyOnSigterm)
     addEntry(recorded.run.databasePath(), due);
     QProcess& box = recorded.run.startBellBox();
     ASSERT_TRUE(eventually([&] { return recorded.started(); })) << "the bell box did not start";
+    // It holds the bell lock, as a desktop copy would: "lakri --check" and the other copies name it.
+    const std::optional<BellRinger> ringer = ScheduleBellLock::ringerOf(recorded.run.databasePath());
+    ASSERT_TRUE(ringer.has_value()) << "the bell box does not hold the bell lock";
+    EXPECT_EQ(ringer->pid, box.processId());
 
     const qint64 delay = audioAfter(box, recorded.audio, due);
     ASSERT_GE(delay, 0) << "no audio reached the output";
