@@ -52,6 +52,7 @@ cat >"$work/expected" <<'EOF'
 ./usr/lib/lakri/Skins
 ./usr/lib/lakri/Sound
 ./usr/lib/lakri/lakri
+./usr/lib/lakri/lakri-bel
 ./usr/share/applications/lakri.desktop
 ./usr/share/doc/lakri/changelog.Debian.gz
 ./usr/share/doc/lakri/PANDUAN.md
@@ -81,7 +82,7 @@ check "no file of the package lies in /var: the school's files are not package f
     bash -c "! grep -q ' \./var/' '$work/contents'"
 check "every entry belongs to root" bash -c "awk '{print \$2}' '$work/contents' | grep -qv '^root/root$' && exit 1 || exit 0"
 check "the shipped schedule is the built one" cmp -s "$root/usr/share/lakri/Lakri.db3" "$build/Lakri/Lakri.db3"
-check "the programs are stripped" bash -c "! file '$root/usr/lib/lakri/lakri' '$root/usr/bin/vemtra' | grep -q 'not stripped'"
+check "the programs are stripped" bash -c "! file '$root/usr/lib/lakri/lakri' '$root/usr/lib/lakri/lakri-bel' '$root/usr/bin/vemtra' | grep -q 'not stripped'"
 
 echo "== control"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -114,10 +115,12 @@ if command -v systemd-analyze >/dev/null; then
     sed "s#^ExecStart=/#ExecStart=$root/#" "$root/lib/systemd/system/lakri-bel.service" >"$work/lakri-bel.service"
     check "systemd unit" systemd-analyze verify "$work/lakri-bel.service"
 fi
-for line in 'User=lakri' 'ExecStart=/usr/lib/lakri/lakri' 'WantedBy=multi-user.target'; do
+for line in 'User=lakri' 'ExecStart=/usr/lib/lakri/lakri-bel' 'WantedBy=multi-user.target'; do
     check "unit lacks $line" grep -qx "$line" "$unit"
 done
-check "unit runs offscreen with the Indonesian day names" grep -q '^Environment=.*QT_QPA_PLATFORM=offscreen.*LC_TIME=id_ID.UTF-8' "$unit"
+check "unit rings with the Indonesian day names" grep -q '^Environment=.*LC_TIME=id_ID.UTF-8' "$unit"
+check "the bell box needs no window library" bash -c "! grep -q QT_QPA_PLATFORM '$unit'"
+check "the bell box links no window library" bash -c "! objdump -p '$root/usr/lib/lakri/lakri-bel' | grep -q 'NEEDED.*libQt6\(Gui\|Widgets\)'"
 
 echo "== maintainer scripts against a scratch root"
 maintainer_scripts() {

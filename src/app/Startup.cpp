@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "bell/BellHeartbeat.h"
+#include "bell/BellService.h"
 #include "clock/ClockWindow.h"
 #include "editor/ScheduleTab.h"
 #include "menu/MenuForm.h"
@@ -47,17 +47,20 @@ bool Startup::run()
         return false;
     }
 
-    m_clock = std::make_unique<ClockWindow>(m_services);
+    m_bells = std::make_unique<BellService>(m_services);
+    m_clock = std::make_unique<ClockWindow>(m_services, *m_bells);
     m_services.boxes.setOwner(m_clock.get()); // every box is a dialog of the clock
     m_settings = std::make_unique<SettingsOpener>(m_services, m_clock.get());
     m_settings->setKeepOnTop([this](bool on) { m_clock->setKeepOnTop(on); });
     m_clock->menu().setSettingsOpener([this](bool modal) { m_settings->open(modal); });
     QObject::connect(&m_instance, &SingleInstance::activationRequested, m_clock.get(), &ClockWindow::bringToFront);
     // A timetable copied in by another program shows in an open editor at once.
-    QObject::connect(&m_clock->heartbeat(), &BellHeartbeat::scheduleReplaced, m_clock.get(), [this] {
+    QObject::connect(m_bells.get(), &BellService::scheduleReplaced, m_clock.get(), [this] {
         if (SettingsWindow* window = m_settings->openWindow())
             window->schedule()->refreshList();
     });
+    // Everything is wired: the second of the start is looked up, so the clock shows the time when it appears.
+    m_bells->start();
     m_clock->showUnlessMinimised();
     return true;
 }

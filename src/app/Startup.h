@@ -6,12 +6,13 @@
 
 #include <memory>
 
+class BellService;
 class ClockWindow;
 class SettingsOpener;
 class SingleInstance;
 
-// The program's start: one instance per user, the schedule file opened,
-// the clock window shown.
+// The program's start: one instance per user, the schedule file opened, the
+// bell service made and started, the clock window shown.
 class Startup
 {
 public:
@@ -24,6 +25,7 @@ public:
     // missing or unusable, which has then been reported).
     bool run();
 
+    BellService* bellService() const { return m_bells.get(); }
     ClockWindow* clockWindow() const { return m_clock.get(); }
     SettingsOpener* settingsOpener() const { return m_settings.get(); }
 
@@ -38,6 +40,8 @@ private:
 
     Services& m_services;
     SingleInstance& m_instance;
+    // Made before the clock and gone after it: the clock only shows what it says.
+    std::unique_ptr<BellService> m_bells;
     std::unique_ptr<ClockWindow> m_clock;
     std::unique_ptr<SettingsOpener> m_settings;
 };

@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "bell/BellHeartbeat.h"
+#include "bell/BellService.h"
 #include "clock/ClockWindow.h"
 #include "editor/ScheduleTab.h"
 #include "platform/ErrorText.h"
@@ -187,7 +187,7 @@ TEST_F(StartupTest, AScheduleReplacedByAnotherProgramShowsInTheOpenEditorAtTheNe
         other.open(program->databasePath());
         other.statements().fullDelete();
     }
-    startup.clockWindow()->heartbeat().beat();
+    startup.bellService()->beat();
     EXPECT_EQ(list->rowCount(), 0);
 }
 

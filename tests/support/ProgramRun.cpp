@@ -92,10 +92,15 @@ QProcess& ProgramRun::start(const QString& display, bool keepErrors)
 
 QProcess& ProgramRun::startWith(const QProcessEnvironment& env, bool keepErrors)
 {
+    return launch(programPath(), env, keepErrors);
+}
+
+QProcess& ProgramRun::launch(const QString& program, const QProcessEnvironment& env, bool keepErrors)
+{
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-    process->start(programPath(), {});
+    process->start(program, {});
     process->waitForStarted(5000);
     m_processes.push_back(std::move(process));
     return *m_processes.back();

@@ -19,6 +19,8 @@ public:
 
     QString dir() const { return m_dir.path(); }
     QString programPath() const { return m_dir.filePath(QStringLiteral("lakri")); }
+    // The bell box, the headless program beside it.
+    QString bellBoxPath() const { return m_dir.filePath(QStringLiteral("lakri-bel")); }
     QString databasePath() const { return m_dir.filePath(QStringLiteral("Lakri.db3")); }
     QString settingsPath() const;
     QProcessEnvironment& environment() { return m_env; }
@@ -28,6 +30,8 @@ public:
     QProcess& start(const QString& display = {}, bool keepErrors = false);
     // Starts one more instance with this environment instead (another user's home, say).
     QProcess& startWith(const QProcessEnvironment& env, bool keepErrors = false);
+    // Starts the bell box of this folder with the run's environment.
+    QProcess& startBellBox(bool keepErrors = false) { return launch(bellBoxPath(), m_env, keepErrors); }
     // The environment of another user of the same program folder: a home and XDG folders of its own under home.
     QProcessEnvironment otherUser(const QString& home) const;
     // Writes the settings file (section Config) afresh.
@@ -41,6 +45,8 @@ public:
     static QString builtProgramFolder();
 
 private:
+    QProcess& launch(const QString& program, const QProcessEnvironment& env, bool keepErrors);
+
     QTemporaryDir m_dir;
     QTemporaryDir m_home;
     QProcessEnvironment m_env;

@@ -34,6 +34,7 @@ public:
     void beat();
 
     SecondTicker& ticker() { return m_ticker; }
+    const SecondTicker& ticker() const { return m_ticker; }
     RepeatWatcher& repeatWatcher() { return m_watcher; }
 
     static QString powerOffFailedText();

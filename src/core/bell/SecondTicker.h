@@ -1,19 +1,18 @@
 #pragma once
 
-#include "platform/FileDescriptor.h"
+#include "platform/RealTimeTimer.h"
 
 #include <QObject>
 #include <QTimer>
 
 class Clock;
-class QSocketNotifier;
 
 // The clock's heartbeat: fires just after each whole wall-clock second. A
 // fixed 1000 ms interval drifts against the clock and sooner or later skips
 // or doubles a second, so the wait is aimed afresh at the next boundary at
-// every fire. On Linux a timerfd on the real-time clock wakes at the boundary
-// itself (a millisecond timer lands up to 2 ms late) and also wakes at once
-// when the system clock is set.
+// every fire. Where the platform has one, a real-time timer wakes at the
+// boundary itself (a millisecond timer lands up to 2 ms late) and also wakes
+// at once when the system clock is set.
 class SecondTicker : public QObject
 {
     Q_OBJECT
@@ -34,11 +33,9 @@ signals:
 private:
     void fire();
     void arm();
-    bool armBoundaryTimer();
 
     const Clock& m_clock;
     QTimer m_timer;
-    FileDescriptor m_fd;
-    QSocketNotifier* m_notifier = nullptr;
+    RealTimeTimer m_boundary;
     bool m_active = false;
 };

@@ -1,5 +1,6 @@
 #include "ClockWindow.h"
 
+#include "bell/BellService.h"
 #include "ClockPicture.h"
 #include "menu/MenuForm.h"
 #include "platform/Clock.h"
@@ -28,9 +29,9 @@
 #include <QTimer>
 #include <QWindow>
 
-ClockWindow::ClockWindow(Services& services, QWidget* parent)
+ClockWindow::ClockWindow(Services& services, BellService& bells, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_services(services),
-      m_twipsPerPixel(Twips::forScreen(screen()).perPixel()), m_heartbeat(services)
+      m_twipsPerPixel(Twips::forScreen(screen()).perPixel())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Lakri"));
@@ -62,19 +63,18 @@ ClockWindow::ClockWindow(Services& services, QWidget* parent)
     cutShape();
     m_day->setText(m_services.locale.longDayName(m_services.clock.now().date().dayOfWeek()));
     fitLabel(m_day);
-    connect(&m_heartbeat, &BellHeartbeat::secondShown, this, &ClockWindow::showSecond);
-    connect(&m_heartbeat, &BellHeartbeat::dayLookedUp, this, &ClockWindow::showDay);
-    // The heartbeat's failures are SQLite's; their English text is in the bell log already.
-    connect(&m_heartbeat, &BellHeartbeat::databaseFailed, this, [this](int number, const QString&) {
+    connect(&bells, &BellService::secondShown, this, &ClockWindow::showSecond);
+    connect(&bells, &BellService::dayLookedUp, this, &ClockWindow::showDay);
+    // The bells' read failures are SQLite's; their English text is in the bell log already.
+    connect(&bells, &BellService::databaseFailed, this, [this](int number, const QString&) {
         reportLater(MessageBoxes::errorText(number, ErrorText::forSqliteError(number)));
     });
-    connect(&m_heartbeat, &BellHeartbeat::powerOffFailed, this, &ClockWindow::reportLater);
+    connect(&bells, &BellService::powerOffFailed, this, &ClockWindow::reportLater);
     // A copy that does not ring says who does, where the user looks for it.
-    connect(&m_heartbeat, &BellHeartbeat::ringerChanged, this, [this](const QString& note) {
+    connect(&bells, &BellService::ringerChanged, this, [this](const QString& note) {
         setToolTip(note);
         m_menu->setBellNote(note);
     });
-    m_heartbeat.start();
 }
 
 ClockWindow::~ClockWindow() = default;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bell/BellHeartbeat.h"
 #include "ClockHands.h"
 #include "menu/ClockFace.h"
 #include "shell/Services.h"
@@ -10,13 +9,14 @@
 
 #include <memory>
 
+class BellService;
 class ClockPicture;
 class MenuForm;
 class QLabel;
 
 // The small frameless clock that stays on the desktop all day (frmMain): the
-// skin cut to its outline, time, day and three hands. It hosts the bell
-// heartbeat and shows what it says (and its failures, in a box). It can be
+// skin cut to its outline, time, day and three hands. It shows what the bell
+// service says (and its failures, in a box); the service is start-up's. It can be
 // dragged (its place is remembered) and pops up the main menu on the right button.
 class ClockWindow : public QWidget, public ClockFace
 {
@@ -30,7 +30,7 @@ public:
     static constexpr double kPictureWidth = 1245;
     static constexpr double kPictureHeight = 1275;
 
-    explicit ClockWindow(Services& services, QWidget* parent = nullptr);
+    ClockWindow(Services& services, BellService& bells, QWidget* parent = nullptr);
     ~ClockWindow() override;
 
     // The skin's picture file; a name outside the three is Aqua.
@@ -41,8 +41,6 @@ public:
     // Shows the window unless the program runs minimised in the tray.
     void showUnlessMinimised();
 
-    // One clock tick (Timer1): menu date and time, time text, hands, the trigger for every new second.
-    void clockTick() { m_heartbeat.beat(); }
     // Replaces the picture at once; the outline stays as cut at start-up.
     void showSkin(const QString& skinName) override;
     // Keeps the clock above other windows, or lets it go back among them.
@@ -50,9 +48,6 @@ public:
     void hideFace() override { hide(); }
     void showFace() override { showNormal(); }
 
-    BellHeartbeat& heartbeat() { return m_heartbeat; }
-    SecondTicker& ticker() { return m_heartbeat.ticker(); }
-    RepeatWatcher& repeatWatcher() { return m_heartbeat.repeatWatcher(); }
     MenuForm& menu() { return *m_menu; }
     const ClockHands& hands() const { return m_hands; }
     ClockPicture& picture() { return *m_picture; }
@@ -72,7 +67,7 @@ private:
     void cutShape();
     void showSecond(const QDateTime& now, const QString& timeText);
     void showDay(const QString& dayName);
-    // A failure of the heartbeat, shown once it has finished its beat; never two boxes at once.
+    // A failure of the bells, shown once their beat has finished; never two boxes at once.
     void reportLater(const QString& text);
 
     Services& m_services;
@@ -82,7 +77,6 @@ private:
     QLabel* m_time = nullptr;
     QLabel* m_day = nullptr;
     std::unique_ptr<MenuForm> m_menu;
-    BellHeartbeat m_heartbeat;
     bool m_errorBoxOpen = false;
 
     // Dragging: the window's place (twips) and where in the pressed element it was grabbed.

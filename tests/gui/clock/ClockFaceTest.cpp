@@ -1,3 +1,4 @@
+#include "bell/BellService.h"
 #include "clock/ClockHands.h"
 #include "clock/ClockPicture.h"
 #include "clock/ClockWindow.h"
@@ -139,8 +140,9 @@ protected:
     }
     std::unique_ptr<ClockWindow> open()
     {
-        auto window = std::make_unique<ClockWindow>(program.services);
-        window->ticker().stop();
+        auto window = std::make_unique<ClockWindow>(program.services, bells);
+        bells.start(); // the first beat, as at start-up; the test gives the others
+        bells.stop();
         return window;
     }
     static void send(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at)
@@ -159,6 +161,7 @@ protected:
     }
 
     TestProgram program;
+    BellService bells{program.services};
 };
 
 TEST_F(ClockWindowTest, EmptySettingsGiveTheAquaSkinAtTheDesignPlaceAndWriteNothing)
@@ -371,7 +374,7 @@ TEST_F(ClockWindowTest, TickShowsDateAndTimeInTheMenu)
 {
     auto window = open();
     program.clock.set(QDateTime(QDate(2026, 12, 15), QTime(7, 15, 9)));
-    window->clockTick();
+    bells.beat();
     EXPECT_EQ(window->menu().action(QStringLiteral("Date"))->text(), "Date: 15/12/2026");
     EXPECT_EQ(window->menu().action(QStringLiteral("Time"))->text(), "Time: 07.15.09");
     EXPECT_EQ(pointing(window->hands().minute()), Direction::Right);

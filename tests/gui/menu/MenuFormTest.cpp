@@ -1,5 +1,6 @@
 #include "menu/MenuForm.h"
 #include "app/Startup.h"
+#include "bell/BellService.h"
 #include "clock/ClockWindow.h"
 #include "menu/TrayIcon.h"
 #include "shell/SettingsKeys.h"
@@ -35,8 +36,9 @@ protected:
     ClockWindow& clock()
     {
         if (!window) {
-            window = std::make_unique<ClockWindow>(program.services);
-            window->ticker().stop();
+            window = std::make_unique<ClockWindow>(program.services, bells);
+            bells.start(); // the first beat, as at start-up; the test gives the others
+            bells.stop();
             window->showUnlessMinimised();
         }
         return *window;
@@ -45,6 +47,7 @@ protected:
     QAction* entry(const char* name) { return menu().action(QString::fromLatin1(name)); }
 
     TestProgram program;
+    BellService bells{program.services};
     std::unique_ptr<ClockWindow> window;
 };
 
@@ -72,7 +75,7 @@ TEST_F(MenuFormTest, ManualBellsPlayOnceAndCutOffAScheduledBell)
         {QStringLiteral("SENIN"), QStringLiteral("10:00:01"), QStringLiteral("/bel/jadwal.mp3"), {}, 1});
     clock();
     program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 1)));
-    clock().clockTick();
+    bells.beat();
     entry("buka")->trigger();
     entry("mintutup")->trigger();
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/jadwal.mp3", program.dir() + "/Sound/Pembuka.mp3",
@@ -100,7 +103,7 @@ TEST_F(MenuFormTest, ACopyThatDoesNotRingSaysWhoDoesAndStillPlaysTheBellsPressed
         {QStringLiteral("SENIN"), QStringLiteral("10:00:01"), QStringLiteral("/bel/jadwal.mp3"), {}, 1});
     clock();
     program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 1)));
-    clock().clockTick();
+    bells.beat();
     entry("buka")->trigger();
     EXPECT_EQ(program.sound.plays, QStringList({program.dir() + "/Sound/Pembuka.mp3"}));
 
@@ -112,7 +115,7 @@ TEST_F(MenuFormTest, ACopyThatDoesNotRingSaysWhoDoesAndStillPlaysTheBellsPressed
 
     lock.free = true; // the ringer ended: this copy rings now, and says nothing more
     program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 2)));
-    clock().clockTick();
+    bells.beat();
     EXPECT_EQ(clock().toolTip(), QString());
     entry("minabout")->trigger();
     EXPECT_EQ(program.boxes.shown().last().text, MenuForm::aboutText());
@@ -195,7 +198,7 @@ TEST_F(MenuFormTest, PowerOffWhileInTheTrayRemovesTheIcon)
     program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 59, 59)));
     entry("MnuMini")->trigger();
     program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0)));
-    clock().clockTick();
+    bells.beat();
     EXPECT_TRUE(program.end.hasEnded());
     EXPECT_FALSE(menu().tray().isShown());
 }
