@@ -16,7 +16,10 @@
 #include "platform/JsonFile.h"
 #include "platform/linux/GstSoundDevice.h"
 #include "platform/WavFile.h"
+#include "shell/PowerOffTime.h"
 #include "shell/Services.h"
+#include "shell/SettingsKeys.h"
+#include "shell/SettingsStore.h"
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
 #include "store/TimeText.h"
@@ -371,12 +374,16 @@ void settingsReads()
 
         SettingsStore store(path);
         timer.start();
-        store.read(QStringLiteral("Repeat"));
+        store.isOn(SettingsKeys::Repeat);
         const double first = timer.nsecsElapsed() / 1e6;
         const int cachedRuns = quick ? 10000 : 100000;
         timer.start();
-        for (int i = 0; i < cachedRuns; ++i)
-            store.read(i % 2 ? QStringLiteral("Repeat") : QStringLiteral("ShutD"));
+        for (int i = 0; i < cachedRuns; ++i) {
+            if (i % 2)
+                store.isOn(SettingsKeys::Repeat);
+            else
+                store.powerOffTime();
+        }
         const double cached = timer.nsecsElapsed() / 1e6 / cachedRuns;
         std::printf("settings (%d MB file): parsed at every read %.1f ms per read; cached %.4f ms per read "
                     "(first read %.1f ms, %d parse for %d reads)\n",

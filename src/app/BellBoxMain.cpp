@@ -9,10 +9,14 @@
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/linux/GstSoundDevice.h"
+#include "platform/linux/LocalSingleInstance.h"
+#include "platform/linux/ScheduleBellLock.h"
+#include "platform/linux/XdgAutostartEntry.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
 #include "platform/RegistryStore.h"
-#include "platform/linux/ScheduleBellLock.h"
+#include "platform/SoundFileProbe.h"
+#include "platform/SystemFacts.h"
 #include "platform/TerminationSignals.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
@@ -29,8 +33,17 @@ int main(int argc, char** argv)
     // The desktop program's name: the same settings, journal and bell lock places.
     QCoreApplication::setApplicationName(QStringLiteral("Lakri"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (CommandLine::isAnswered(arguments))
-        return CommandLine::answer(arguments);
+    if (CommandLine::isAnswered(arguments)) {
+        ProgramFolder folder(QCoreApplication::applicationDirPath());
+        SettingsStore settings(SettingsStore::defaultFilePath());
+        SystemLocaleInfo locale;
+        SystemClock clock;
+        XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
+        LinuxSystemFacts facts(settings.value(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
+                               folder.databasePath(), autostart);
+        GstSoundFileProbe sounds;
+        return CommandLine::answer(arguments, {folder, settings, locale, clock, facts, sounds});
+    }
 
     // systemd's stop ends the bells from the event loop, so the journal says so.
     TerminationSignals stopRequests;
@@ -46,7 +59,7 @@ int main(int argc, char** argv)
     SystemLocaleInfo locale;
     ProcessLauncher launcher;
     ProgramEnd end(connection);
-    GstSoundDevice sound(settings.read(SettingsKeys::SoundSink));
+    GstSoundDevice sound(settings.value(SettingsKeys::SoundSink));
     JsonRegistryStore registry = JsonRegistryStore::forThisUser();
     JournalWriter journalFile(BellJournal::defaultFilePath());
     BellJournal journal(journalFile, clock, sound);

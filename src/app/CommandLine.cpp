@@ -4,14 +4,7 @@
 #include "bell/BellJournal.h"
 #include "bell/NextBells.h"
 #include "platform/Clock.h"
-#include "platform/linux/LocalSingleInstance.h"
-#include "platform/linux/XdgAutostartEntry.h"
-#include "platform/LocaleInfo.h"
-#include "platform/SoundFileProbe.h"
-#include "platform/SystemFacts.h"
 #include "shell/ProgramFolder.h"
-#include "shell/SettingsKeys.h"
-#include "shell/SettingsStore.h"
 #include "store/DatabaseError.h"
 #include "store/ScheduleConnection.h"
 #include "Version.h"
@@ -32,32 +25,24 @@ void print(const QString& text, FILE* stream = stdout)
     std::fflush(stream);
 }
 
-int check()
+int check(const CommandLine::Facilities& with)
 {
-    ProgramFolder folder(QCoreApplication::applicationDirPath());
-    SettingsStore settings(SettingsStore::defaultFilePath());
-    SystemLocaleInfo locale;
-    XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
-    LinuxSystemFacts facts(settings.read(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
-                           folder.databasePath(), autostart);
-    GstSoundFileProbe sounds;
     const CheckReport report =
-        BellCheck({folder, settings, locale, facts, sounds}, BellJournal::defaultFilePath()).run();
+        BellCheck({with.folder, with.settings, with.locale, with.facts, with.sounds}, BellJournal::defaultFilePath())
+            .run();
     print(QStringLiteral("Pemeriksaan Lakri %1\n").arg(CommandLine::versionText()) + report.text() +
           QStringLiteral("Jurnal bel: %1\n").arg(BellJournal::defaultFilePath()));
     return report.exitStatus();
 }
 
-int next()
+int next(const CommandLine::Facilities& with)
 {
-    const ProgramFolder folder(QCoreApplication::applicationDirPath());
-    SystemLocaleInfo locale;
-    SystemClock clock;
+    const ProgramFolder& folder = with.folder;
     ScheduleConnection connection;
     try {
         connection.openReadOnly(folder.databasePath());
         ScheduleStatements statements = connection.statements();
-        print(NextBells(statements, locale).report(clock.now()));
+        print(NextBells(statements, with.locale).report(with.clock.now()));
         return 0;
     } catch (const DatabaseError& error) {
         print(QStringLiteral("Jadwal \"%1\" tidak dapat dibaca: %2 - %3\n")
@@ -97,7 +82,7 @@ QString helpText()
         .arg(BellJournal::defaultFilePath());
 }
 
-int answer(const QStringList& arguments)
+int answer(const QStringList& arguments, const Facilities& with)
 {
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -109,9 +94,9 @@ int answer(const QStringList& arguments)
             return 0;
         }
         if (argument == QLatin1String("--check"))
-            return check();
+            return check(with);
         if (argument == QLatin1String("--next"))
-            return next();
+            return next(with);
     }
     return 0;
 }

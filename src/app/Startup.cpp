@@ -38,7 +38,7 @@ bool Startup::run()
     }
     // Before the clock starts ringing: a directory listing, and rarely a removal.
     LeftoverSweep::sweep(QFileInfo(path).absolutePath());
-    LeftoverSweep::sweep(m_services.folder.resolve(QStringLiteral("\\Backup")));
+    LeftoverSweep::sweep(m_services.folder.backupFolder());
     try {
         m_services.connection.open(path);
     } catch (const DatabaseError& error) {

@@ -6,8 +6,11 @@
 #include "platform/linux/GstSoundDevice.h"
 #include "platform/linux/LocalSingleInstance.h"
 #include "platform/linux/ScheduleBellLock.h"
+#include "platform/linux/XdgAutostartEntry.h"
 #include "platform/LocaleInfo.h"
 #include "platform/RegistryStore.h"
+#include "platform/SoundFileProbe.h"
+#include "platform/SystemFacts.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
@@ -31,7 +34,15 @@ int main(int argc, char** argv)
     if (CommandLine::isAnswered(arguments)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Lakri"));
-        return CommandLine::answer(arguments);
+        ProgramFolder folder(QCoreApplication::applicationDirPath());
+        SettingsStore settings(SettingsStore::defaultFilePath());
+        SystemLocaleInfo locale;
+        SystemClock clock;
+        XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
+        LinuxSystemFacts facts(settings.value(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
+                               folder.databasePath(), autostart);
+        GstSoundFileProbe sounds;
+        return CommandLine::answer(arguments, {folder, settings, locale, clock, facts, sounds});
     }
 
     // Without a screen the bells must ring all the same: run on the offscreen platform.
@@ -58,7 +69,7 @@ int main(int argc, char** argv)
     LocalSingleInstance instance(LocalSingleInstance::defaultRuntimeDir());
     // Cheap to create: the sound stack starts on its own thread once the
     // event loop runs, while the clock is already on the screen.
-    GstSoundDevice sound(settings.read(SettingsKeys::SoundSink));
+    GstSoundDevice sound(settings.value(SettingsKeys::SoundSink));
     DesktopWindowHints hints;
     WindowKeeper keeper(hints);
     EnterPressesButton enterKey;
@@ -67,10 +78,12 @@ int main(int argc, char** argv)
     BellJournal journal(journalFile, clock, sound);
     // One schedule, one bell engine: among every copy on this computer ringing from it.
     ScheduleBellLock bellLock(folder.databasePath());
+    XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
     Services services{
         {folder, settings, connection, clock, locale, launcher, sound, end, registry, &journal, &bellLock},
         boxes,
-        hints};
+        hints,
+        autostart};
 
     Startup startup(services, instance);
     const bool running = startup.run();

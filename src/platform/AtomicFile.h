@@ -34,6 +34,16 @@ WriteResult append(const QString& path, const QByteArray& bytes);
 WriteResult rename(const QString& from, const QString& to);
 // Removes the file and syncs its folder; a missing file counts as removed.
 WriteResult remove(const QString& path);
+// Makes path as a new, empty file, failing with EEXIST when something is
+// there: made as any new file (umask, the folder's group and default ACL).
+// When like names a file, the new one takes its mode and group, so a file
+// that replaces another stays open to the same people; not getting them is
+// only a warning.
+WriteResult createLike(const QString& path, const QString& like);
+// Brings the file's data to the disk.
+WriteResult sync(const QString& path);
+// Gives the file a second name (a hard link); fails with EEXIST when to exists.
+WriteResult link(const QString& from, const QString& to);
 // Makes the folder and the missing ones above it; the folder itself gets
 // mode (less the umask), the others 0777 less the umask.
 WriteResult makeFolder(const QString& folder, mode_t mode = 0777);
@@ -46,7 +56,8 @@ enum class Step
     FileSync,   // fsync of the new file
     Rename,     // the new file over the old one (and rename())
     FolderSync, // fsync of the folder
-    Remove      // remove()
+    Remove,     // remove()
+    Link        // link()
 };
 
 // For tests, a stand-in for a failing disk: called before each step of every

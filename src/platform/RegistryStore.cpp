@@ -66,7 +66,7 @@ JsonRegistryStore JsonRegistryStore::forThisUser()
                              QStringLiteral("/etc/xdg/Lakri/registry.json"));
 }
 
-QString JsonRegistryStore::ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const
+QString JsonRegistryStore::readText(RegistryRoot root, const QString& keyPath, const QString& valueName) const
 {
     const std::optional<QJsonObject> key = findKey(file(root).read(), keyNames(keyPath));
     if (!key)
@@ -80,8 +80,8 @@ QString JsonRegistryStore::ReadRegistryText(RegistryRoot root, const QString& ke
     return nul < 0 ? data : data.left(nul);
 }
 
-WriteResult JsonRegistryStore::WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                                                 const QString& text)
+WriteResult JsonRegistryStore::writeText(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                                         const QString& text)
 {
     return file(root).update([&](QJsonObject& store) {
         store = withKey(store, keyNames(keyPath), 0, [&](QJsonObject& key) {
@@ -94,7 +94,7 @@ WriteResult JsonRegistryStore::WriteRegistryText(RegistryRoot root, const QStrin
     });
 }
 
-WriteResult JsonRegistryStore::DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName)
+WriteResult JsonRegistryStore::deleteValue(RegistryRoot root, const QString& keyPath, const QString& valueName)
 {
     const QStringList path = keyNames(keyPath);
     return file(root).update([&](QJsonObject& store) {

@@ -22,12 +22,12 @@ public:
     virtual ~RegistryStore() = default;
 
     // The value's text up to its first NUL; "" when missing or not a plain string.
-    virtual QString ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const = 0;
+    virtual QString readText(RegistryRoot root, const QString& keyPath, const QString& valueName) const = 0;
     // Creates the keys along the path and stores a plain string, replacing any value of that name.
-    virtual WriteResult WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                                          const QString& text) = 0;
+    virtual WriteResult writeText(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                                  const QString& text) = 0;
     // Deletes the value; the key stays, even when left empty. A missing value counts as deleted.
-    virtual WriteResult DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName) = 0;
+    virtual WriteResult deleteValue(RegistryRoot root, const QString& keyPath, const QString& valueName) = 0;
 };
 
 // The Linux stand-in: one JSON file per root (the current user's under the
@@ -41,10 +41,10 @@ public:
     // $XDG_CONFIG_HOME/Lakri/registry.json and /etc/xdg/Lakri/registry.json.
     static JsonRegistryStore forThisUser();
 
-    QString ReadRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName) const override;
-    WriteResult WriteRegistryText(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                                  const QString& text) override;
-    WriteResult DeleteRegistryValue(RegistryRoot root, const QString& keyPath, const QString& valueName) override;
+    QString readText(RegistryRoot root, const QString& keyPath, const QString& valueName) const override;
+    WriteResult writeText(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                          const QString& text) override;
+    WriteResult deleteValue(RegistryRoot root, const QString& keyPath, const QString& valueName) override;
 
     QString fileOf(RegistryRoot root) const { return file(root).path(); }
 

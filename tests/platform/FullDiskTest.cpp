@@ -53,7 +53,7 @@ TEST(FullDiskTest, EveryWriterKeepsTheOldFileAndReportsTheFailure)
          [&] { ASSERT_TRUE(settings.write(SettingsKeys::Pasw, QStringLiteral("Y"))); },
          [&] { return settings.write(SettingsKeys::X, QStringLiteral("1200")).error; },
          {},
-         [&] { EXPECT_EQ(settings.read(SettingsKeys::Pasw), "Y") << "the password switch stays on"; }},
+         [&] { EXPECT_EQ(settings.storedText(SettingsKeys::Pasw), "Y") << "the password switch stays on"; }},
         {"password",
          registryFile,
          [&] { ASSERT_TRUE(password.store(QStringLiteral("lama"))); },
@@ -63,18 +63,18 @@ TEST(FullDiskTest, EveryWriterKeepsTheOldFileAndReportsTheFailure)
         {"password removed", registryFile, [] {},
          [&] {
              return registry
-                 .DeleteRegistryValue(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName())
+                 .deleteValue(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName())
                  .error;
          }},
         {"machine-wide registry", machineFile,
          [&] {
-             ASSERT_TRUE(registry.WriteRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"),
-                                                    QStringLiteral("Lakri"), QStringLiteral("/usr/bin/lakri")));
+             ASSERT_TRUE(registry.writeText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"),
+                                            QStringLiteral("Lakri"), QStringLiteral("/usr/bin/lakri")));
          },
          [&] {
              return registry
-                 .WriteRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"),
-                                    QStringLiteral("Lakri"), QStringLiteral("/opt/lakri"))
+                 .writeText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri"),
+                            QStringLiteral("/opt/lakri"))
                  .error;
          }},
         {"autostart entry",

@@ -66,8 +66,8 @@ TEST_F(PrivateFilesTest, TheUsersSettingsAndPasswordStoreAreForTheUserAlone)
         {"settings", settingsFile, [&] { settings.write(SettingsKeys::Pasw, QStringLiteral("Y")); }},
         {"password store", registryFile,
          [&] {
-             registry.WriteRegistryText(RegistryRoot::CurrentUser, QStringLiteral("Software\\Lakri"),
-                                        QStringLiteral("PaswdV"), QStringLiteral("hash"));
+             registry.writeText(RegistryRoot::CurrentUser, QStringLiteral("Software\\Lakri"), QStringLiteral("PaswdV"),
+                                QStringLiteral("hash"));
          }},
     };
     for (const Writer& writer : writers) {
@@ -103,8 +103,8 @@ TEST_F(PrivateFilesTest, OpenFilesOfAnOlderVersionAreClosedAtStartBeforeAnyWrite
 TEST_F(PrivateFilesTest, TheMachineWideStoreStaysReadableByAllUsers)
 {
     JsonRegistryStore registry(registryFile, machineFile);
-    registry.WriteRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri"),
-                               QStringLiteral("/usr/bin/lakri"));
+    registry.writeText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri"),
+                       QStringLiteral("/usr/bin/lakri"));
     EXPECT_EQ(modeOf(QFileInfo(machineFile).absolutePath()), 0755u);
     EXPECT_EQ(modeOf(machineFile), 0644u);
 }

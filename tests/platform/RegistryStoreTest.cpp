@@ -21,7 +21,7 @@ protected:
     // Puts a value of any type straight into the user's store file.
     void plant(const QString& type, const QJsonValue& data)
     {
-        registry.WriteRegistryText(RegistryRoot::CurrentUser, kShell, QStringLiteral("Other"), QStringLiteral("x"));
+        registry.writeText(RegistryRoot::CurrentUser, kShell, QStringLiteral("Other"), QStringLiteral("x"));
         QJsonObject root = JsonFile::read(registry.fileOf(RegistryRoot::CurrentUser));
         QJsonObject key = root;
         QJsonObject* levels[4];
@@ -45,27 +45,27 @@ protected:
     }
     QString read(const QString& path = kShell, const QString& name = QStringLiteral("PaswdV"))
     {
-        return registry.ReadRegistryText(RegistryRoot::CurrentUser, path, name);
+        return registry.readText(RegistryRoot::CurrentUser, path, name);
     }
 };
 
 TEST_F(RegistryStoreTest, ReadsWhatWasWrittenWithKeyAndValueNamesInAnyCase)
 {
-    registry.WriteRegistryText(RegistryRoot::CurrentUser, kShell, QStringLiteral("PaswdV"), QStringLiteral("rahasia"));
+    registry.writeText(RegistryRoot::CurrentUser, kShell, QStringLiteral("PaswdV"), QStringLiteral("rahasia"));
     EXPECT_EQ(read(), "rahasia");
     EXPECT_EQ(read(QStringLiteral("software\\MICROSOFT\\layer\\shell"), QStringLiteral("paswdv")), "rahasia");
     // A write under another spelling replaces the one value.
-    registry.WriteRegistryText(RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\Microsoft\\Layer\\Shell"),
-                               QStringLiteral("PASWDV"), QStringLiteral("baru"));
+    registry.writeText(RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\Microsoft\\Layer\\Shell"),
+                       QStringLiteral("PASWDV"), QStringLiteral("baru"));
     EXPECT_EQ(read(), "baru");
-    EXPECT_EQ(registry.ReadRegistryText(RegistryRoot::LocalMachine, kShell, QStringLiteral("PaswdV")), "")
+    EXPECT_EQ(registry.readText(RegistryRoot::LocalMachine, kShell, QStringLiteral("PaswdV")), "")
         << "the roots are separate stores";
 }
 
 TEST_F(RegistryStoreTest, MissingEmptyAndNonStringValuesAllReadEmpty)
 {
     EXPECT_EQ(read(), "") << "no store file yet";
-    registry.WriteRegistryText(RegistryRoot::CurrentUser, kShell, QStringLiteral("PaswdV"), QString());
+    registry.writeText(RegistryRoot::CurrentUser, kShell, QStringLiteral("PaswdV"), QString());
     EXPECT_EQ(read(), "");
     EXPECT_EQ(read(kShell, QStringLiteral("Missing")), "");
     EXPECT_EQ(read(QStringLiteral("Software\\Missing")), "");
@@ -86,12 +86,12 @@ TEST_F(RegistryStoreTest, MissingEmptyAndNonStringValuesAllReadEmpty)
 TEST_F(RegistryStoreTest, WritingCreatesNestedKeysAndDeletingKeepsTheKey)
 {
     const QString run = QStringLiteral("Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run");
-    registry.WriteRegistryText(RegistryRoot::LocalMachine, run, QStringLiteral("Lakri"), QStringLiteral("/opt/lakri"));
-    EXPECT_EQ(registry.ReadRegistryText(RegistryRoot::LocalMachine, run, QStringLiteral("Lakri")), "/opt/lakri");
-    registry.DeleteRegistryValue(RegistryRoot::LocalMachine, run, QStringLiteral("lakri"));
-    EXPECT_EQ(registry.ReadRegistryText(RegistryRoot::LocalMachine, run, QStringLiteral("Lakri")), "");
-    registry.WriteRegistryText(RegistryRoot::LocalMachine, run, QStringLiteral("Other"), QStringLiteral("x"));
-    EXPECT_EQ(registry.ReadRegistryText(RegistryRoot::LocalMachine, run, QStringLiteral("Other")), "x");
+    registry.writeText(RegistryRoot::LocalMachine, run, QStringLiteral("Lakri"), QStringLiteral("/opt/lakri"));
+    EXPECT_EQ(registry.readText(RegistryRoot::LocalMachine, run, QStringLiteral("Lakri")), "/opt/lakri");
+    registry.deleteValue(RegistryRoot::LocalMachine, run, QStringLiteral("lakri"));
+    EXPECT_EQ(registry.readText(RegistryRoot::LocalMachine, run, QStringLiteral("Lakri")), "");
+    registry.writeText(RegistryRoot::LocalMachine, run, QStringLiteral("Other"), QStringLiteral("x"));
+    EXPECT_EQ(registry.readText(RegistryRoot::LocalMachine, run, QStringLiteral("Other")), "x");
 
     // Deleting what is not there changes nothing and creates nothing.
     const QString before = [&] {
@@ -99,12 +99,12 @@ TEST_F(RegistryStoreTest, WritingCreatesNestedKeysAndDeletingKeepsTheKey)
         f.open(QIODevice::ReadOnly);
         return QString::fromUtf8(f.readAll());
     }();
-    registry.DeleteRegistryValue(RegistryRoot::LocalMachine, run, QStringLiteral("Missing"));
-    registry.DeleteRegistryValue(RegistryRoot::LocalMachine, QStringLiteral("Software\\Nope"), QStringLiteral("Lakri"));
+    registry.deleteValue(RegistryRoot::LocalMachine, run, QStringLiteral("Missing"));
+    registry.deleteValue(RegistryRoot::LocalMachine, QStringLiteral("Software\\Nope"), QStringLiteral("Lakri"));
     QFile after(registry.fileOf(RegistryRoot::LocalMachine));
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(after.readAll()), before);
-    registry.DeleteRegistryValue(RegistryRoot::CurrentUser, kShell, QStringLiteral("PaswdV"));
+    registry.deleteValue(RegistryRoot::CurrentUser, kShell, QStringLiteral("PaswdV"));
     EXPECT_FALSE(QFile::exists(registry.fileOf(RegistryRoot::CurrentUser)));
 }
 
@@ -117,7 +117,7 @@ TEST_F(RegistryStoreTest, AnUnreadableStoreReadsEmptyAndAWriteWithoutRightsLeave
     damaged.close();
     EXPECT_EQ(read(), "");
     // The first write over it keeps the damaged store beside, for whoever can mend it.
-    registry.WriteRegistryText(RegistryRoot::CurrentUser, kShell, QStringLiteral("PaswdV"), QStringLiteral("x"));
+    registry.writeText(RegistryRoot::CurrentUser, kShell, QStringLiteral("PaswdV"), QStringLiteral("x"));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("user"))).entryList({QStringLiteral("registry.json.bad-*")}).size(), 1);
 
     // A machine store whose folder cannot be made (its parent is a file) stands
@@ -128,13 +128,12 @@ TEST_F(RegistryStoreTest, AnUnreadableStoreReadsEmptyAndAWriteWithoutRightsLeave
     JsonRegistryStore locked(dir.filePath(QStringLiteral("user/registry.json")),
                              dir.filePath(QStringLiteral("blocked/xdg/registry.json")));
     EXPECT_EQ(locked
-                  .WriteRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"),
-                                     QStringLiteral("Lakri"), QStringLiteral("/opt/lakri"))
+                  .writeText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri"),
+                             QStringLiteral("/opt/lakri"))
                   .error,
               ENOTDIR);
-    EXPECT_EQ(
-        locked.ReadRegistryText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri")),
-        "");
+    EXPECT_EQ(locked.readText(RegistryRoot::LocalMachine, QStringLiteral("Software\\Run"), QStringLiteral("Lakri")),
+              "");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("blocked/xdg"))));
 }
 

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 
-TestProgram::TestProgram(bool withSchedule) : EngineTestProgram(withSchedule), services{engine, boxes, hints} {}
+TestProgram::TestProgram(bool withSchedule)
+    : EngineTestProgram(withSchedule),
+      autostart(XdgAutostartEntry::defaultFilePath()), services{engine, boxes, hints, autostart}
+{
+}
 
 void TestProgram::copyBuiltSkins()
 {

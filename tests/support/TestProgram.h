@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineTestProgram.h"
+#include "platform/linux/XdgAutostartEntry.h"
 #include "UiFakes.h"
 
 // The test program folder of EngineTestProgram with the windows' services:
@@ -15,5 +16,7 @@ public:
 
     ScriptedMessageBoxes boxes;
     RecordingWindowHints hints;
+    // The real entry, in the test's own config folder.
+    XdgAutostartEntry autostart;
     Services services;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fakes.h"
+#include "platform/StartupEntry.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/WindowHints.h"
 
@@ -72,4 +73,40 @@ public:
     int skipTaskbarCalls = 0;
     int noMinimiseCalls = 0;
     QList<bool> keepAboveCalls;
+};
+
+// Keeps the start-with-the-desktop entry in memory and records every change.
+class RecordingStartupEntry final : public StartupEntry
+{
+public:
+    WriteResult add(const QString& programPath) override
+    {
+        changes.append(QStringLiteral("add ") + programPath);
+        if (failWith != 0)
+            return WriteResult::failed(failWith, QStringLiteral("cannot write the autostart entry"));
+        program = programPath;
+        return WriteResult::ok();
+    }
+    WriteResult remove() override
+    {
+        changes.append(QStringLiteral("remove"));
+        if (failWith != 0)
+            return WriteResult::failed(failWith, QStringLiteral("cannot remove the autostart entry"));
+        program.clear();
+        return WriteResult::ok();
+    }
+    bool exists() const override { return !program.isEmpty(); }
+    Inspection inspect(const QString& programPath) const override
+    {
+        Inspection seen;
+        if (!program.isEmpty()) {
+            seen.verdict =
+                program == programPath ? Inspection::Verdict::StartsProgram : Inspection::Verdict::OtherProgram;
+            seen.startedProgram = program;
+        }
+        return seen;
+    }
+    QString program; // the program the entry starts; empty: no entry
+    QStringList changes;
+    int failWith = 0; // errno every change fails with; 0: they succeed
 };

@@ -1,12 +1,13 @@
 #include "BellCheck.h"
 
-#include "BellTrigger.h"
 #include "DayMatch.h"
 #include "platform/ErrorText.h"
 #include "platform/LocaleInfo.h"
+#include "platform/PowerOff.h"
 #include "platform/SoundFailure.h"
 #include "platform/SoundFileProbe.h"
 #include "platform/SystemFacts.h"
+#include "shell/PowerOffTime.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
-#include <QRegularExpression>
 
 namespace {
 
@@ -245,19 +245,21 @@ void BellCheck::checkSchedule(CheckReport& report)
 
 void BellCheck::checkPowerOff(CheckReport& report)
 {
-    const QString powerOff = m_in.settings.read(SettingsKeys::ShutD);
-    if (powerOff.isEmpty() || powerOff == QLatin1String("0")) {
+    const std::optional<PowerOffTime> time = m_in.settings.powerOffTime();
+    // A stored text the bell cannot read never powers off: staff are told what to write instead.
+    const QString stored = m_in.settings.storedText(SettingsKeys::ShutD);
+    if (!time && !stored.isEmpty() && !SettingsKeys::ShutD.accepts(stored)) {
+        report.findings.append({Kind::Problem, QStringLiteral("Waktu mematikan komputer \"%1\" tidak pernah tercapai: "
+                                                              "tulis jam dan menit dengan dua angka, misalnya 13:30.")
+                                                   .arg(stored)});
+        return;
+    }
+    if (!time) {
         report.findings.append({Kind::Ok, QStringLiteral("Komputer tidak dimatikan otomatis.")});
         return;
     }
-    static const QRegularExpression minute(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
-    if (!minute.match(powerOff).hasMatch()) {
-        report.findings.append({Kind::Problem, QStringLiteral("Waktu mematikan komputer \"%1\" tidak pernah tercapai: "
-                                                              "tulis jam dan menit dengan dua angka, misalnya 13:30.")
-                                                   .arg(powerOff)});
-        return;
-    }
-    const QString program = QString::fromLatin1(BellTrigger::kPowerOffProgram);
+    const QString powerOff = time->stored();
+    const QString program = PowerOff::program();
     if (!m_in.facts.powerOffCommandFound(program)) {
         report.findings.append(
             {Kind::Problem, QStringLiteral("Komputer seharusnya dimatikan pukul %1:00, tetapi perintah "

@@ -5,6 +5,7 @@
 #include "platform/CommandLauncher.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
+#include "platform/PowerOff.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
@@ -47,10 +48,9 @@ BellEvents& BellHeartbeat::events()
 
 QString BellHeartbeat::powerOffFailedText()
 {
-    return QStringLiteral("Komputer tidak dapat dimatikan: perintah \"%1 %2\" tidak dapat dijalankan.\r\n"
+    return QStringLiteral("Komputer tidak dapat dimatikan: perintah \"%1\" tidak dapat dijalankan.\r\n"
                           "Lakri tetap berjalan dan bel tetap berbunyi.")
-        .arg(QString::fromLatin1(BellTrigger::kPowerOffProgram),
-             BellTrigger::powerOffArguments().join(QLatin1Char(' ')));
+        .arg(PowerOff::commandText());
 }
 
 QString BellHeartbeat::ringerText(const BellRinger& ringer)

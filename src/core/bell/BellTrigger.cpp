@@ -2,8 +2,10 @@
 
 #include "platform/CommandLauncher.h"
 #include "platform/Logging.h"
+#include "platform/PowerOff.h"
 #include "platform/SoundDevice.h"
 #include "RepeatWatcher.h"
+#include "shell/PowerOffTime.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
@@ -15,19 +17,19 @@ ScheduledBell BellTrigger::ring(const DayBell& bell)
     // Paths with blanks play as they are: the device takes any path unchanged.
     m_watcher.setBellPath(m_services.folder.soundPath(bell.soundPath));
     m_services.sound.play(m_watcher.bellPath());
-    if (isSwitchOn(m_services.settings.read(SettingsKeys::Repeat)))
+    if (m_services.settings.isOn(SettingsKeys::Repeat))
         m_watcher.arm();
     return {QDateTime(), bell.id, bell.day, bell.time, bell.description, m_watcher.bellPath()};
 }
 
 BellTrigger::PowerOff BellTrigger::powerOffIfDue(const QString& timeText)
 {
-    // "13:30" matches 13:30:00 only; "0", "" or "7:30" never match a time text.
-    const QString powerOff = m_services.settings.read(SettingsKeys::ShutD);
-    if (powerOff.isEmpty() || timeText != powerOff + QStringLiteral(":00"))
+    // "13:30" is due at 13:30:00 only; "0", "" or "7:30" never.
+    const std::optional<PowerOffTime> powerOff = m_services.settings.powerOffTime();
+    if (!powerOff || !powerOff->isDue(timeText))
         return PowerOff::NotDue;
-    if (!m_services.launcher.start(QString::fromLatin1(kPowerOffProgram), powerOffArguments())) {
-        qCWarning(lcBell) << "power-off command" << kPowerOffProgram << powerOffArguments()
+    if (!::PowerOff::start(m_services.launcher)) {
+        qCWarning(lcBell) << "power-off command" << ::PowerOff::commandText()
                           << "could not be started:" << m_services.launcher.lastError();
         return PowerOff::Failed;
     }

@@ -32,9 +32,6 @@ public:
     // computer stays on with its bells.
     PowerOff powerOffIfDue(const QString& timeText);
 
-    static constexpr const char* kPowerOffProgram = "systemctl";
-    static QStringList powerOffArguments() { return {QStringLiteral("poweroff")}; }
-
 private:
     EngineServices& m_services;
     RepeatWatcher& m_watcher;

@@ -26,19 +26,19 @@ WriteResult AdminPassword::store(const QString& password)
     if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return WriteResult::failed(ENOMEM, QStringLiteral("cannot hash the password")); // the old one stays
-    return m_registry.WriteRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName(), QString::fromLatin1(hash));
+    return m_registry.writeText(RegistryRoot::CurrentUser, keyPath(), valueName(), QString::fromLatin1(hash));
 }
 
 QString AdminPassword::storedForm() const
 {
-    return m_registry.ReadRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName());
+    return m_registry.readText(RegistryRoot::CurrentUser, keyPath(), valueName());
 }
 
 WriteResult AdminPassword::restore(const QString& storedForm)
 {
     if (storedForm.isEmpty())
-        return m_registry.DeleteRegistryValue(RegistryRoot::CurrentUser, keyPath(), valueName());
-    return m_registry.WriteRegistryText(RegistryRoot::CurrentUser, keyPath(), valueName(), storedForm);
+        return m_registry.deleteValue(RegistryRoot::CurrentUser, keyPath(), valueName());
+    return m_registry.writeText(RegistryRoot::CurrentUser, keyPath(), valueName(), storedForm);
 }
 
 bool AdminPassword::matches(const QString& typed) const
@@ -52,7 +52,7 @@ bool AdminPassword::matches(const QString& typed) const
     // Written by an older store: the scrambled form. What cannot be unscrambled counts as empty.
     QString plain;
     try {
-        plain = PasswordScrambler::UnscrambleText(stored);
+        plain = PasswordScrambler::unscrambleText(stored);
     } catch (const PasswordScrambler::UnscrambleError&) {
         plain.clear();
     }

@@ -19,7 +19,7 @@ int hexDigit(QChar character)
 }
 } // namespace
 
-QString ScrambleText(const QString& plain)
+QString scrambleText(const QString& plain)
 {
     QString scrambled;
     for (const QChar character : plain) {
@@ -30,7 +30,7 @@ QString ScrambleText(const QString& plain)
     return scrambled;
 }
 
-QString UnscrambleText(const QString& scrambled)
+QString unscrambleText(const QString& scrambled)
 {
     QString plain;
     for (qsizetype at = 0; at + 1 < scrambled.size(); ++at) {

@@ -17,9 +17,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-QString ScrambleText(const QString& plain);
+QString scrambleText(const QString& plain);
 // Reads every two-character window of hex digits; throws UnscrambleError
 // when a window's value plus the offset is above 255.
-QString UnscrambleText(const QString& scrambled);
+QString unscrambleText(const QString& scrambled);
 
 } // namespace PasswordScrambler

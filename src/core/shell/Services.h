@@ -12,6 +12,7 @@ class RegistryStore;
 class ScheduleConnection;
 class SettingsStore;
 class SoundDevice;
+class StartupEntry;
 class WindowHints;
 
 // What the bell engine is given instead of reaching for globals: the
@@ -34,9 +35,11 @@ struct EngineServices
     BellLock* bellLock = nullptr;
 };
 
-// What the windows are given on top: the boxes and the window manager's hints.
+// What the windows are given on top: the boxes, the window manager's hints
+// and the start-with-the-desktop entry the options switch.
 struct Services : EngineServices
 {
     MessageBoxes& boxes;
     WindowHints& hints;
+    StartupEntry& startup;
 };

@@ -1,26 +1,32 @@
 #pragma once
 
-#include <QString>
+#include "SettingsSchema.h"
+#include "Skins.h"
 
-// Every key of the per-user settings store. All values are texts; switches
-// are "Y"/"N" and only an exact "Y" counts as on. An absent key reads as "".
+// Every key of the per-user settings store: its name as stored, what a
+// reader gets when it is absent or not understood, and which values it takes.
 namespace SettingsKeys {
-inline const QString Skins = QStringLiteral("Skins");     // "Aqua", "Digital", "Matrix"; absent: Aqua
-inline const QString X = QStringLiteral("X");             // clock window's left edge, twips
-inline const QString Y = QStringLiteral("Y");             // clock window's top edge, twips
-inline const QString Minmz = QStringLiteral("Minmz");     // "Y": the clock hides whenever it is activated
-inline const QString Minim = QStringLiteral("Minim");     // "Y": the program sits minimised in the tray
-inline const QString TopMost = QStringLiteral("TopMost"); // "Y": the clock stays above other windows
-inline const QString Repeat = QStringLiteral("Repeat");   // "Y": every bell plays once more when it ends
-inline const QString ShutD = QStringLiteral("ShutD");     // power-off time "HH:MM", or "0" for never
-inline const QString Startup = QStringLiteral("Startup"); // "Y": start with the desktop session
-inline const QString Pasw = QStringLiteral("Pasw");       // "Y": the settings window asks for the password
+// "Aqua", "Digital", "Matrix" in any letter case.
+inline const SettingKey Skins{QStringLiteral("Skins"), Skins::kDefault, SettingsSchema::skinValue};
+// The clock window's left and top edges in twips; "" (none): the design's place.
+inline const SettingKey X{QStringLiteral("X"), QString(), SettingsSchema::numberValue};
+inline const SettingKey Y{QStringLiteral("Y"), QString(), SettingsSchema::numberValue};
+// Switches, off unless stored "Y":
+// The clock hides whenever activated.
+inline const SettingKey Minmz{QStringLiteral("Minmz"), SettingsSchema::kOff, SettingsSchema::switchValue};
+// The program sits minimised in the tray.
+inline const SettingKey Minim{QStringLiteral("Minim"), SettingsSchema::kOff, SettingsSchema::switchValue};
+// The clock stays above other windows.
+inline const SettingKey TopMost{QStringLiteral("TopMost"), SettingsSchema::kOff, SettingsSchema::switchValue};
+// Every bell plays once more.
+inline const SettingKey Repeat{QStringLiteral("Repeat"), SettingsSchema::kOff, SettingsSchema::switchValue};
+// Start with the desktop session.
+inline const SettingKey Startup{QStringLiteral("Startup"), SettingsSchema::kOff, SettingsSchema::switchValue};
+// The settings window asks the password.
+inline const SettingKey Pasw{QStringLiteral("Pasw"), SettingsSchema::kOff, SettingsSchema::switchValue};
+// The power-off time "HH:MM", or "0" for never; a time that cannot be read never powers off.
+inline const SettingKey ShutD{QStringLiteral("ShutD"), SettingsSchema::kNever, SettingsSchema::powerOffValue};
 // Overrides the sound output (a GStreamer sink description such as
-// "fakesink sync=true"); absent: the machine's real output.
-inline const QString SoundSink = QStringLiteral("SoundSink");
+// "fakesink sync=true"); "" (absent): the machine's real output.
+inline const SettingKey SoundSink{QStringLiteral("SoundSink"), QString(), SettingsSchema::anyText};
 } // namespace SettingsKeys
-
-inline bool isSwitchOn(const QString& value)
-{
-    return value == QLatin1String("Y");
-}

@@ -1,5 +1,9 @@
 #include "SettingsStore.h"
 
+#include "PowerOffTime.h"
+#include "SettingsKeys.h"
+#include "SettingsSchema.h"
+
 #include <QJsonObject>
 #include <QStandardPaths>
 
@@ -15,17 +19,37 @@ QString SettingsStore::defaultFilePath()
            QStringLiteral("/Lakri/settings.json");
 }
 
-QString SettingsStore::read(const QString& key) const
+QString SettingsStore::storedText(const QString& keyName) const
 {
     const QJsonObject section = m_file.read().value(kSection).toObject();
-    return section.value(JsonFile::storedKey(section, key)).toString();
+    return section.value(JsonFile::storedKey(section, keyName)).toString();
 }
 
-WriteResult SettingsStore::write(const QString& key, const QString& value)
+QString SettingsStore::storedText(const SettingKey& key) const
+{
+    return storedText(key.name());
+}
+
+QString SettingsStore::value(const SettingKey& key) const
+{
+    return key.valueOf(storedText(key.name()));
+}
+
+bool SettingsStore::isOn(const SettingKey& key) const
+{
+    return value(key) == SettingsSchema::kOn;
+}
+
+std::optional<PowerOffTime> SettingsStore::powerOffTime() const
+{
+    return PowerOffTime::fromStored(value(SettingsKeys::ShutD));
+}
+
+WriteResult SettingsStore::write(const SettingKey& key, const QString& value)
 {
     return m_file.update([&](QJsonObject& root) {
         QJsonObject section = root.value(kSection).toObject();
-        const QString stored = JsonFile::storedKey(section, key);
+        const QString stored = JsonFile::storedKey(section, key.name());
         // Already so: nothing to write (opening the settings window ticks its boxes from the file).
         if (section.value(stored) == QJsonValue(value))
             return false;
@@ -33,4 +57,9 @@ WriteResult SettingsStore::write(const QString& key, const QString& value)
         root.insert(kSection, section);
         return true;
     });
+}
+
+WriteResult SettingsStore::writeSwitch(const SettingKey& key, bool on)
+{
+    return write(key, SettingsSchema::switchText(on));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "SettingsSchema.h"
+
 #include <QString>
 #include <QStringList>
 
 // The clock's three skins: the names the menu offers and the settings store
-// keeps, and the picture each one shows.
+// keeps (the picture each one shows is the program folder's).
 namespace Skins {
 inline const QString kDefault = QStringLiteral("Aqua");
 
@@ -19,20 +21,7 @@ inline QStringList names()
 // comes up without a face.
 inline QString known(const QString& name)
 {
-    for (const QString& skin : names())
-        if (name.compare(skin, Qt::CaseInsensitive) == 0)
-            return skin;
-    return kDefault;
+    return SettingsSchema::skinValue(name).value_or(kDefault);
 }
 
-// The picture inside the program folder.
-inline QString pictureFile(const QString& name)
-{
-    const QString skin = known(name);
-    if (skin == QLatin1String("Matrix"))
-        return QStringLiteral("\\Skins\\matrix.ico");
-    if (skin == QLatin1String("Digital"))
-        return QStringLiteral("\\Skins\\DCClock.bmp");
-    return QStringLiteral("\\Skins\\aqua.ico");
-}
 } // namespace Skins

@@ -35,7 +35,7 @@ ClockWindow::ClockWindow(Services& services, BellService& bells, QWidget* parent
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Lakri"));
-    setWindowIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))));
+    setWindowIcon(QIcon(services.folder.picture(ProgramFolder::Picture::ProgramIcon)));
     const Twips twips(m_twipsPerPixel);
     resize(twips.sizeToPixels(kDesignWidth, kDesignHeight));
 
@@ -51,14 +51,14 @@ ClockWindow::ClockWindow(Services& services, BellService& bells, QWidget* parent
         grip->installEventFilter(this);
 
     // Load: each step on its own; a failing one leaves the rest to run.
-    const QString skin = m_services.settings.read(SettingsKeys::Skins);
+    const QString skin = m_services.settings.value(SettingsKeys::Skins);
     placeFromSettings();
     connect(new ScreenChanges(this), &ScreenChanges::changed, this, &ClockWindow::placeFromSettings);
     // Referring to the menu form loads it: keep-on-top, and the tray when the program ended minimised.
     m_menu = std::make_unique<MenuForm>(m_services, *this);
     m_menu->load();
     showSkin(skin);
-    m_menu->markSkin(Skins::known(skin));
+    m_menu->markSkin(skin);
     m_picture->move(0, 0);
     cutShape();
     m_day->setText(m_services.locale.longDayName(m_services.clock.now().date().dayOfWeek()));
@@ -78,11 +78,6 @@ ClockWindow::ClockWindow(Services& services, BellService& bells, QWidget* parent
 }
 
 ClockWindow::~ClockWindow() = default;
-
-QString ClockWindow::skinFile(const QString& skinName)
-{
-    return Skins::pictureFile(skinName);
-}
 
 QLabel* ClockWindow::addLabel(const QString& name, const QString& caption, double left, double top, double width)
 {
@@ -110,18 +105,14 @@ void ClockWindow::fitLabel(QLabel* label)
 
 void ClockWindow::placeFromSettings()
 {
-    // Positions are stored as decimal text in twips; a value that is not a
-    // number leaves the design place on that axis. QLocale::c(): the store
-    // always uses a decimal point, whatever the user's locale.
+    // Positions are stored as decimal text in twips; none (or one that is
+    // not a number) leaves the design place on that axis.
     const Twips twips(m_twipsPerPixel);
     QPoint place = twips.toPixels(kDesignLeft, kDesignTop);
-    bool ok = false;
-    const double x = QLocale::c().toDouble(m_services.settings.read(SettingsKeys::X), &ok);
-    if (ok)
-        place.setX(twips.toPixels(x));
-    const double y = QLocale::c().toDouble(m_services.settings.read(SettingsKeys::Y), &ok);
-    if (ok)
-        place.setY(twips.toPixels(y));
+    if (const auto x = SettingsSchema::number(m_services.settings.value(SettingsKeys::X)))
+        place.setX(twips.toPixels(*x));
+    if (const auto y = SettingsSchema::number(m_services.settings.value(SettingsKeys::Y)))
+        place.setY(twips.toPixels(*y));
     // A place saved on a larger screen or a monitor since removed would leave the clock out of
     // reach: it is shown on the nearest screen instead. The saved place stays as the user left
     // it, so the clock goes back there when that screen is back.
@@ -133,7 +124,7 @@ void ClockWindow::placeFromSettings()
 
 void ClockWindow::showSkin(const QString& skinName)
 {
-    const QString file = m_services.folder.resolve(skinFile(skinName));
+    const QString file = m_services.folder.skinPicture(skinName);
     const QImage picture(file);
     if (picture.isNull())
         qCWarning(lcUi) << "skin picture" << file << "cannot be read; showing the plain face";
@@ -165,7 +156,7 @@ void ClockWindow::showUnlessMinimised()
 
 bool ClockWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && isSwitchOn(m_services.settings.read(SettingsKeys::Minmz)))
+    if (event->type() == QEvent::WindowActivate && m_services.settings.isOn(SettingsKeys::Minmz))
         hide();
     return QWidget::event(event);
 }

@@ -34,7 +34,6 @@ public:
     ~ClockWindow() override;
 
     // The skin's picture file; a name outside the three is Aqua.
-    static QString skinFile(const QString& skinName);
 
     // Shows the window, restored and in front of the others (a later start asks for this).
     void bringToFront();

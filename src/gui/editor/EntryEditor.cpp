@@ -27,9 +27,6 @@
 namespace {
 
 const QString kPrompt = QStringLiteral("--SILAHKAN PILIH--");
-// Sounds chosen from the list are kept relative to the program folder, so a
-// timetable moves with the program to another computer.
-const QString kSoundFolderName = QStringLiteral("Sound");
 
 bool isNumber(const QString& text)
 {
@@ -323,7 +320,7 @@ bool EntryEditor::eventFilter(QObject* watched, QEvent* event)
     }
     // The three time fields.
     if (isEnter(key)) {
-        SendKeyEvent(Qt::Key_Tab, true);
+        sendKeyEvent(Qt::Key_Tab, true);
         return true;
     }
     const QString typed = key->text();
@@ -438,7 +435,7 @@ bool EntryEditor::insertCheckedDays(const QString& time)
 
 QString EntryEditor::soundFolder() const
 {
-    return m_services.folder.resolve(kSoundFolderName);
+    return m_services.folder.soundFolder();
 }
 
 void EntryEditor::listSoundFiles(const QString& folder, const QString& pattern)
@@ -477,7 +474,7 @@ void EntryEditor::fillSoundChoices()
 void EntryEditor::showSoundOfPath()
 {
     const QString path = m_music->text();
-    const QString inFolder = kSoundFolderName + QLatin1Char('/');
+    const QString inFolder = ProgramFolder::soundFolderName() + QLatin1Char('/');
     const int listed = path.startsWith(inFolder) ? m_sounds->findData(path.mid(inFolder.size())) : -1;
     m_sounds->setCurrentIndex(qMax(listed, 0));
 }
@@ -485,7 +482,9 @@ void EntryEditor::showSoundOfPath()
 void EntryEditor::soundChosen(int index)
 {
     if (index > 0)
-        m_music->setText(kSoundFolderName + QLatin1Char('/') + m_sounds->itemData(index).toString());
+        // Kept relative to the program folder ("Sound/<file>"), so a timetable
+        // moves with the program to another computer.
+        m_music->setText(ProgramFolder::soundFolderName() + QLatin1Char('/') + m_sounds->itemData(index).toString());
 }
 
 void EntryEditor::browse()

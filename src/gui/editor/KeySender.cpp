@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-void SendKeyEvent(Qt::Key key, bool keyDown)
+void sendKeyEvent(Qt::Key key, bool keyDown)
 {
     QWidget* target = QApplication::focusWidget();
     if (!target)

@@ -5,4 +5,4 @@
 // Sends one key event to whatever has the keyboard focus inside this
 // program, after the current handler has returned, as if the key had been
 // pressed. Nothing reaches other programs.
-void SendKeyEvent(Qt::Key key, bool keyDown);
+void sendKeyEvent(Qt::Key key, bool keyDown);

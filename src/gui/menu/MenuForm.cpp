@@ -22,24 +22,24 @@
 namespace {
 const QString kTip = QStringLiteral("Lakri Running");
 const QString kBalloonTitle = QStringLiteral("Lakri");
-const QString kOpeningBell = QStringLiteral("\\Sound\\Pembuka.mp3");
-const QString kClosingBell = QStringLiteral("\\Sound\\Penutup.mp3");
 } // namespace
 
 MenuForm::MenuForm(Services& services, ClockFace& clock)
     : m_services(services), m_clock(clock), m_file(new QMenu(QStringLiteral("File"), this)),
       m_tray(new QMenu(QStringLiteral("Mini"), this)),
-      m_trayIcon(new TrayIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))), this))
+      m_trayIcon(new TrayIcon(QIcon(services.folder.picture(ProgramFolder::Picture::ProgramIcon)), this))
 {
     setObjectName(QStringLiteral("frmMenu"));
-    setWindowIcon(QIcon(services.folder.resolve(QStringLiteral("\\Skins\\lakri.png"))));
+    setWindowIcon(QIcon(services.folder.picture(ProgramFolder::Picture::ProgramIcon)));
     m_file->setObjectName(QStringLiteral("mnuFile"));
     m_tray->setObjectName(QStringLiteral("mnuKlikKa"));
 
     addEntry(m_file, QStringLiteral("Date"), QStringLiteral("Date"))->setEnabled(false);
     addEntry(m_file, QStringLiteral("Time"), QStringLiteral("Time"))->setEnabled(false);
-    addEntry(m_file, QStringLiteral("buka"), QStringLiteral("Bel 1"), [this] { manualBell(kOpeningBell); });
-    addEntry(m_file, QStringLiteral("tutup"), QStringLiteral("Bel 2"), [this] { manualBell(kClosingBell); });
+    addEntry(m_file, QStringLiteral("buka"), QStringLiteral("Bel 1"),
+             [this] { manualBell(m_services.folder.openingBell()); });
+    addEntry(m_file, QStringLiteral("tutup"), QStringLiteral("Bel 2"),
+             [this] { manualBell(m_services.folder.closingBell()); });
     addEntry(m_file, QStringLiteral("Atur"), QStringLiteral("Pengaturan"), [this] {
         if (m_openSettings)
             m_openSettings(true);
@@ -63,8 +63,10 @@ MenuForm::MenuForm(Services& services, ClockFace& clock)
     addEntry(m_tray, QStringLiteral("minRestore"), QStringLiteral("Restore"), [this] {
         restoreFromTray();
     })->setVisible(false);
-    addEntry(m_tray, QStringLiteral("minbuka"), QStringLiteral("Bel 1"), [this] { manualBell(kOpeningBell); });
-    addEntry(m_tray, QStringLiteral("mintutup"), QStringLiteral("Bel 2"), [this] { manualBell(kClosingBell); });
+    addEntry(m_tray, QStringLiteral("minbuka"), QStringLiteral("Bel 1"),
+             [this] { manualBell(m_services.folder.openingBell()); });
+    addEntry(m_tray, QStringLiteral("mintutup"), QStringLiteral("Bel 2"),
+             [this] { manualBell(m_services.folder.closingBell()); });
     addEntry(m_tray, QStringLiteral("minAtur"), QStringLiteral("Pengaturan"), [this] {
         if (m_openSettings)
             m_openSettings(false);
@@ -77,8 +79,8 @@ MenuForm::MenuForm(Services& services, ClockFace& clock)
     connect(m_trayIcon, &TrayIcon::rightPressed, this, &MenuForm::trayRightPressed);
     // Whatever ends the program takes the icon along.
     m_services.end.setCleanup([this] {
-        m_trayIcon->ClearTrayBalloon();
-        m_trayIcon->RemoveTrayIcon();
+        m_trayIcon->clearBalloon();
+        m_trayIcon->removeFromTray();
     });
 }
 
@@ -113,8 +115,8 @@ QString MenuForm::aboutText()
 
 void MenuForm::load()
 {
-    m_clock.setKeepOnTop(isSwitchOn(m_services.settings.read(SettingsKeys::TopMost)));
-    if (isSwitchOn(m_services.settings.read(SettingsKeys::Minim)))
+    m_clock.setKeepOnTop(m_services.settings.isOn(SettingsKeys::TopMost));
+    if (m_services.settings.isOn(SettingsKeys::Minim))
         startMinimised();
     else
         action(QStringLiteral("MnuMini"))->setChecked(false);
@@ -135,17 +137,17 @@ void MenuForm::markSkin(const QString& skinName)
 void MenuForm::manualBell(const QString& soundFile)
 {
     // Played once, whatever Repeat says; it cuts off any sound that plays.
-    m_soundPath = m_services.folder.resolve(soundFile);
+    m_soundPath = soundFile;
     m_services.sound.play(m_soundPath);
     if (m_services.events)
         m_services.events->manualBellPlayed(m_soundPath);
 }
 
-void MenuForm::remember(const QString& key, const QString& value)
+void MenuForm::remember(const SettingKey& key, const QString& value)
 {
     // What the menu changed acts at once; only the next start would not see it.
     if (const WriteResult result = m_services.settings.write(key, value); !result)
-        qCWarning(lcUi).noquote() << key << "not stored:" << result.failure;
+        qCWarning(lcUi).noquote() << key.name() << "not stored:" << result.failure;
 }
 
 void MenuForm::chooseSkin(const QString& skinName)
@@ -157,26 +159,26 @@ void MenuForm::chooseSkin(const QString& skinName)
 
 void MenuForm::minimiseToTray()
 {
-    remember(SettingsKeys::Minim, QStringLiteral("Y"));
+    remember(SettingsKeys::Minim, SettingsSchema::switchText(true));
     action(QStringLiteral("MnuMini"))->setChecked(true);
-    m_trayIcon->AddTrayIcon(kTip);
-    m_trayIcon->ShowTrayBalloon(TrayIcon::balloonText(), kBalloonTitle);
+    m_trayIcon->addToTray(kTip);
+    m_trayIcon->showBalloon(TrayIcon::balloonText(), kBalloonTitle);
     m_clock.hideFace();
 }
 
 void MenuForm::restoreFromTray()
 {
-    m_trayIcon->ClearTrayBalloon();
-    m_trayIcon->RemoveTrayIcon();
-    remember(SettingsKeys::Minim, QStringLiteral("N"));
+    m_trayIcon->clearBalloon();
+    m_trayIcon->removeFromTray();
+    remember(SettingsKeys::Minim, SettingsSchema::switchText(false));
     m_clock.showFace();
     action(QStringLiteral("MnuMini"))->setChecked(false);
 }
 
 void MenuForm::startMinimised()
 {
-    m_trayIcon->AddTrayIcon(kTip);
-    m_trayIcon->ShowTrayBalloon(TrayIcon::balloonText(), kBalloonTitle);
+    m_trayIcon->addToTray(kTip);
+    m_trayIcon->showBalloon(TrayIcon::balloonText(), kBalloonTitle);
     hide();
     m_clock.hideFace();
     action(QStringLiteral("MnuMini"))->setChecked(true);
@@ -195,7 +197,7 @@ void MenuForm::exitProgram()
 
 void MenuForm::trayRightPressed()
 {
-    m_trayIcon->ClearTrayBalloon();
+    m_trayIcon->clearBalloon();
     m_tray->popup(QCursor::pos());
 }
 

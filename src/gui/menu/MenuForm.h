@@ -10,6 +10,7 @@
 class ClockFace;
 class QAction;
 class QMenu;
+class SettingKey;
 class TrayIcon;
 
 // The never-shown menu form (frmMenu): it owns the clock's popup menu
@@ -56,7 +57,7 @@ public:
 
 private:
     // Stores a setting the menu changed; a failure is only warned of in lcUi.
-    void remember(const QString& key, const QString& value);
+    void remember(const SettingKey& key, const QString& value);
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, std::function<void()> command = {});
 
     Services& m_services;

@@ -23,18 +23,18 @@ TrayIcon::TrayIcon(const QIcon& icon, QObject* parent) : QObject(parent), m_icon
 
 TrayIcon::~TrayIcon() = default;
 
-void TrayIcon::AddTrayIcon(const QString& tip)
+void TrayIcon::addToTray(const QString& tip)
 {
     m_icon->setToolTip(tip.trimmed());
     m_icon->show();
 }
 
-void TrayIcon::RemoveTrayIcon()
+void TrayIcon::removeFromTray()
 {
     m_icon->hide();
 }
 
-void TrayIcon::ClearTrayBalloon()
+void TrayIcon::clearBalloon()
 {
     m_balloonRetry.stop();
     m_balloonPending = false;
@@ -44,9 +44,9 @@ void TrayIcon::ClearTrayBalloon()
         m_icon->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon); // empty: hides a showing balloon
 }
 
-void TrayIcon::ShowTrayBalloon(const QString& text, const QString& title)
+void TrayIcon::showBalloon(const QString& text, const QString& title)
 {
-    ClearTrayBalloon();
+    clearBalloon();
     m_balloonText = text;
     m_balloonTitle = title;
     m_balloonPending = true;

@@ -20,10 +20,10 @@ public:
 
     static QString balloonText() { return QStringLiteral("Lakri running as service now,\r\nDouble klik to show"); }
 
-    void AddTrayIcon(const QString& tip);
-    void RemoveTrayIcon();
-    void ShowTrayBalloon(const QString& text, const QString& title);
-    void ClearTrayBalloon();
+    void addToTray(const QString& tip);
+    void removeFromTray();
+    void showBalloon(const QString& text, const QString& title);
+    void clearBalloon();
 
     bool isShown() const;
     QString tip() const;

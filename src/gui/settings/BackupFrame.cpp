@@ -13,15 +13,15 @@ BackupFrame::BackupFrame(Services& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrBackup"));
     setStyleSheet(designFontRule());
-    m_command14 = colouredButton(this, "Command14", QStringLiteral("&Cetak"), QColor(128, 255, 255),
-                                 designPlace(300, 540, 1455, 465));
-    m_command11 = colouredButton(this, "Command11", QStringLiteral("&Backup"), QColor(255, 255, 128),
-                                 designPlace(2160, 540, 1455, 465));
-    m_command12 = colouredButton(this, "Command12", QStringLiteral("&Restore"), QColor(255, 128, 128),
-                                 designPlace(3900, 540, 1455, 465));
-    connect(m_command14, &QPushButton::clicked, this, &BackupFrame::printSchedule);
-    connect(m_command11, &QPushButton::clicked, this, &BackupFrame::backup);
-    connect(m_command12, &QPushButton::clicked, this, &BackupFrame::restore);
+    m_printButton = colouredButton(this, "Command14", QStringLiteral("&Cetak"), QColor(128, 255, 255),
+                                   designPlace(300, 540, 1455, 465));
+    m_backupButton = colouredButton(this, "Command11", QStringLiteral("&Backup"), QColor(255, 255, 128),
+                                    designPlace(2160, 540, 1455, 465));
+    m_restoreButton = colouredButton(this, "Command12", QStringLiteral("&Restore"), QColor(255, 128, 128),
+                                     designPlace(3900, 540, 1455, 465));
+    connect(m_printButton, &QPushButton::clicked, this, &BackupFrame::printSchedule);
+    connect(m_backupButton, &QPushButton::clicked, this, &BackupFrame::backup);
+    connect(m_restoreButton, &QPushButton::clicked, this, &BackupFrame::restore);
 }
 
 void BackupFrame::printSchedule()

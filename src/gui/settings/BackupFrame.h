@@ -13,9 +13,9 @@ class BackupFrame : public QGroupBox
 public:
     explicit BackupFrame(Services& services, QWidget* parent = nullptr);
 
-    QPushButton* command14() const { return m_command14; } // "&Cetak"
-    QPushButton* command11() const { return m_command11; } // "&Backup"
-    QPushButton* command12() const { return m_command12; } // "&Restore"
+    QPushButton* printButton() const { return m_printButton; }     // "&Cetak"
+    QPushButton* backupButton() const { return m_backupButton; }   // "&Backup"
+    QPushButton* restoreButton() const { return m_restoreButton; } // "&Restore"
 
 private:
     void printSchedule();
@@ -23,7 +23,7 @@ private:
     void restore();
 
     Services& m_services;
-    QPushButton* m_command14;
-    QPushButton* m_command11;
-    QPushButton* m_command12;
+    QPushButton* m_printButton;
+    QPushButton* m_backupButton;
+    QPushButton* m_restoreButton;
 };

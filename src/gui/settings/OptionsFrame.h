@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class SettingKey;
 class StartupEntry;
 struct Services;
 struct WriteResult;
@@ -45,14 +46,14 @@ public:
     }
     static QString powerOffName() { return QStringLiteral("Shutdown komputer"); }
 
-    QCheckBox* check6() const { return m_check6; } // keep on top
-    QCheckBox* check4() const { return m_check4; } // bell repeat
-    QCheckBox* check3() const { return m_check3; } // administrator password
-    QCheckBox* check1() const { return m_check1; } // power-off
-    QLineEdit* text2() const { return m_text2; }   // power-off hour
-    QLineEdit* text3() const { return m_text3; }   // power-off minute
-    QCheckBox* check5() const { return m_check5; } // start with the desktop
-    QPushButton* command9() const { return m_command9; }
+    QCheckBox* keepOnTopBox() const { return m_keepOnTopBox; }          // keep on top
+    QCheckBox* repeatBox() const { return m_repeatBox; }                // bell repeat
+    QCheckBox* passwordBox() const { return m_passwordBox; }            // administrator password
+    QCheckBox* powerOffBox() const { return m_powerOffBox; }            // power-off
+    QLineEdit* powerOffHourField() const { return m_powerOffHour; }     // power-off hour
+    QLineEdit* powerOffMinuteField() const { return m_powerOffMinute; } // power-off minute
+    QCheckBox* startupBox() const { return m_startupBox; }              // start with the desktop
+    QPushButton* savePowerOffButton() const { return m_savePowerOffButton; }
 
 private:
     QCheckBox* addBox(const char* name, const QString& caption, const QRect& place);
@@ -67,20 +68,19 @@ private:
     // True when result says stored; otherwise warns, tells the user (not while loading) and returns false.
     bool stored(const WriteResult& result, const QString& what);
     // Puts box back to the stored switch, without running its reaction.
-    void showStored(QCheckBox* box, const QString& key);
-    bool storedPowerOff() const;
+    void showStored(QCheckBox* box, const SettingKey& key);
     void showStoredPowerOff();
 
     Services& m_services;
     StartupEntry& m_startup;
     std::function<void(bool)> m_keepOnTop;
-    QCheckBox* m_check6;
-    QCheckBox* m_check4;
-    QCheckBox* m_check3;
-    QCheckBox* m_check1;
-    QLineEdit* m_text2;
-    QLineEdit* m_text3;
-    QCheckBox* m_check5;
-    QPushButton* m_command9;
+    QCheckBox* m_keepOnTopBox;
+    QCheckBox* m_repeatBox;
+    QCheckBox* m_passwordBox;
+    QCheckBox* m_powerOffBox;
+    QLineEdit* m_powerOffHour;
+    QLineEdit* m_powerOffMinute;
+    QCheckBox* m_startupBox;
+    QPushButton* m_savePowerOffButton;
     bool m_loading = false;
 };

@@ -1,6 +1,7 @@
 #include "ScheduleBackup.h"
 
 #include "OffThread.h"
+#include "platform/Logging.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
 #include "StagedCopy.h"
@@ -10,13 +11,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcBackup, "lakri.settings.backup")
 
 FileRequest ScheduleBackup::dialog(Services& services, bool save)
 {
-    const QString folder = services.folder.resolve(QStringLiteral("\\Backup"));
+    const QString folder = services.folder.backupFolder();
     QDir().mkpath(folder); // so the dialog starts there even on a folder that lost it
     return {save ? FileRequest::Mode::Save : FileRequest::Mode::Open,
             save ? QStringLiteral("Backup Data") : QStringLiteral("Ambil Data"), folder, QStringLiteral("db3 (*.db3)")};

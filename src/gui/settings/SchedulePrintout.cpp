@@ -3,8 +3,9 @@
 #include "OffThread.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
-#include "platform/CommandLauncher.h"
+#include "platform/DocumentOpener.h"
 #include "platform/LocaleInfo.h"
+#include "platform/Logging.h"
 #include "shell/Services.h"
 #include "store/DatabaseError.h"
 #include "store/QueryResult.h"
@@ -12,10 +13,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QStringList>
-
-Q_LOGGING_CATEGORY(lcPrintout, "lakri.settings.printout")
 
 namespace {
 const QString kSeparator = QStringLiteral("|--------|----------|--------------------------------------------|");
@@ -113,6 +111,6 @@ void SchedulePrintout::print()
         m_services.boxes.notStored(notWrittenText(), written.error);
         return;
     }
-    if (!m_services.launcher.start(QStringLiteral("xdg-open"), {filePath()}))
-        qCWarning(lcPrintout) << "xdg-open could not be started for" << filePath();
+    if (!DocumentOpener::open(m_services.launcher, filePath()))
+        qCWarning(lcPrintout) << DocumentOpener::program() << "could not be started for" << filePath();
 }

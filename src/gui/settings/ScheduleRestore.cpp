@@ -2,6 +2,7 @@
 
 #include "OffThread.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 #include "ScheduleBackup.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
@@ -12,9 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcRestore, "lakri.settings.restore")
 
 QString ScheduleRestore::refusedText(const QString& fileName)
 {

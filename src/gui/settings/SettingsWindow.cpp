@@ -5,7 +5,6 @@
 #include "editor/EntryEditor.h"
 #include "editor/ScheduleTab.h"
 #include "OptionsFrame.h"
-#include "platform/linux/XdgAutostartEntry.h"
 #include "services/AdminPassword.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
@@ -35,8 +34,8 @@ constexpr int kHelpTab = 2;
 SettingsWindow::SettingsWindow(Services& services, QWidget* parent, std::function<void(bool)> keepOnTop)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint),
-      m_services(services), m_startupEntry(std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::defaultFilePath())),
-      m_keepOnTop(std::move(keepOnTop)), m_banner(new QLabel(bannerText(), this)), m_tabs(new QTabWidget(this))
+      m_services(services), m_keepOnTop(std::move(keepOnTop)), m_banner(new QLabel(bannerText(), this)),
+      m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("frmAtur"));
     setWindowTitle(QStringLiteral("Pengaturan"));
@@ -59,7 +58,7 @@ SettingsWindow::SettingsWindow(Services& services, QWidget* parent, std::functio
     image->setObjectName(QStringLiteral("Image2"));
     image->setGeometry(twips(120, 120, 540, 540));
     image->setScaledContents(true);
-    image->setPixmap(QPixmap(m_services.folder.resolve(QStringLiteral("\\skins\\image2.png"))));
+    image->setPixmap(QPixmap(m_services.folder.picture(ProgramFolder::Picture::SettingsPicture)));
 
     m_tabs->setObjectName(QStringLiteral("ucXTab1"));
     m_tabs->setGeometry(twips(120, 900, 5955, 5655));
@@ -85,14 +84,14 @@ void SettingsWindow::buildTabs()
     {
         QWidget* page;
         QString caption;
-        QString icon;
-    } tabs[] = {{m_schedule, QStringLiteral("   &Jadwal   "), QStringLiteral("\\skins\\jadwal.ico")},
-                {optionsPage, QStringLiteral(" &Pengaturan "), QStringLiteral("\\skins\\atur.ico")},
-                {helpPage, QStringLiteral(" &Cara Pakai "), QStringLiteral("\\skins\\cara.ico")}};
+        ProgramFolder::Picture icon;
+    } tabs[] = {{m_schedule, QStringLiteral("   &Jadwal   "), ProgramFolder::Picture::ScheduleTabIcon},
+                {optionsPage, QStringLiteral(" &Pengaturan "), ProgramFolder::Picture::OptionsTabIcon},
+                {helpPage, QStringLiteral(" &Cara Pakai "), ProgramFolder::Picture::HelpTabIcon}};
     m_tabs->tabBar()->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     for (const auto& tab : tabs) {
         // Read afresh at every load; a missing or unreadable icon leaves the tab without a picture.
-        const QPixmap picture(m_services.folder.resolve(tab.icon));
+        const QPixmap picture(m_services.folder.picture(tab.icon));
         m_tabs->addTab(tab.page, picture.isNull() ? QIcon() : QIcon(picture), tab.caption);
     }
     m_tabs->setStyleSheet(
@@ -111,7 +110,7 @@ void SettingsWindow::buildTabs()
     const auto onPage = [&](double left, double top, double width, double height) {
         return twips(left, top, width, height).translated(0, -pageTop);
     };
-    m_options = new OptionsFrame(m_services, *m_startupEntry, m_keepOnTop, optionsPage);
+    m_options = new OptionsFrame(m_services, m_services.startup, m_keepOnTop, optionsPage);
     m_options->setGeometry(onPage(180, 660, 5625, 3150));
     m_backup = new BackupFrame(m_services, optionsPage);
     m_backup->setGeometry(onPage(180, 3960, 5625, 1365));
@@ -175,8 +174,8 @@ void SettingsWindow::onActivated()
 
 bool SettingsWindow::runPasswordGate()
 {
-    if (!isSwitchOn(m_services.settings.read(SettingsKeys::Pasw))) {
-        m_options->check3()->setChecked(false);
+    if (!m_services.settings.isOn(SettingsKeys::Pasw)) {
+        m_options->passwordBox()->setChecked(false);
         return true;
     }
     QScopedValueRollback<bool> open(m_gateOpen, true);
@@ -192,7 +191,7 @@ bool SettingsWindow::runPasswordGate()
         closeRefused();
         return false;
     }
-    m_options->check3()->setChecked(true);
+    m_options->passwordBox()->setChecked(true);
     return true;
 }
 

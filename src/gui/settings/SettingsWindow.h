@@ -12,7 +12,6 @@ class OptionsFrame;
 class QLabel;
 class QTabWidget;
 class ScheduleTab;
-class StartupEntry;
 class XPTextbox;
 
 // The settings window (frmAtur): banner, picture and three tabs: the
@@ -62,7 +61,6 @@ private:
     void closeRefused();
 
     Services& m_services;
-    std::unique_ptr<StartupEntry> m_startupEntry;
     std::function<void(bool)> m_keepOnTop;
     QLabel* m_banner;
     QTabWidget* m_tabs;

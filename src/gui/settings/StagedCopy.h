@@ -17,10 +17,10 @@ public:
     // The staged file, created empty: ".<target's name>.lakri-tmp-<random>".
     QString path() const { return m_path; }
     // Syncs the staged file, replaces the target with it and syncs the
-    // folder, so the new file is on the disk when this returns.
+    // folder, so the new file is on the disk when this returns (through
+    // AtomicFile, like every file the program writes).
     void commit();
-    // The staged file has taken the target's place (even when a sync after
-    // the rename failed).
+    // The staged file has taken the target's place.
     bool isCommitted() const { return m_committed; }
 
     // Links (or copies and syncs) file to a free name made from stem, "-N"

@@ -279,6 +279,51 @@ WriteResult remove(const QString& path)
     return WriteResult::ok();
 }
 
+WriteResult createLike(const QString& path, const QString& like)
+{
+    const QByteArray name = nameOf(path);
+    int error = injected(Step::Create, -1);
+    const int fd =
+        error != 0 ? -1 : ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        error = error != 0 ? error : errno;
+        return WriteResult::failed(error, QStringLiteral("cannot create %1").arg(path));
+    }
+    struct stat model = {};
+    if (!like.isEmpty() && ::stat(nameOf(like).constData(), &model) == 0) {
+        if (::fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0)
+            qCWarning(lcPlatform) << "cannot give" << path << "the group of" << like << ":" << std::strerror(errno);
+        if (::fchmod(fd, model.st_mode & 0777) != 0)
+            qCWarning(lcPlatform) << "cannot give" << path << "the mode of" << like << ":" << std::strerror(errno);
+    }
+    ::close(fd);
+    return WriteResult::ok();
+}
+
+WriteResult sync(const QString& path)
+{
+    const int fd = ::open(nameOf(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return WriteResult::failed(error, QStringLiteral("cannot open %1 to sync it").arg(path));
+    }
+    const int error = syncFile(fd);
+    ::close(fd);
+    if (error != 0)
+        return WriteResult::failed(error, QStringLiteral("cannot sync %1").arg(path));
+    return WriteResult::ok();
+}
+
+WriteResult link(const QString& from, const QString& to)
+{
+    int error = injected(Step::Link, -1);
+    if (error == 0 && ::link(nameOf(from).constData(), nameOf(to).constData()) != 0)
+        error = errno;
+    if (error != 0)
+        return WriteResult::failed(error, QStringLiteral("cannot link %1 as %2").arg(from, to));
+    return WriteResult::ok();
+}
+
 WriteResult makeFolder(const QString& folder, mode_t mode)
 {
     const QString clean = QDir::cleanPath(QDir(folder).absolutePath());

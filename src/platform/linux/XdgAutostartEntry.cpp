@@ -2,19 +2,17 @@
 
 #include "AtomicFile.h"
 #include "FileDescriptor.h"
+#include "Logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcAutostart, "lakri.platform.autostart")
 
 namespace {
 // An entry is a few hundred bytes; anything this large is not one.

@@ -17,8 +17,8 @@ using namespace PasswordScrambler;
 
 TEST(PasswordScramblerTest, RoundTripsPrintableTextInTheDocumentedForm)
 {
-    EXPECT_EQ(ScrambleText(QString()), "");
-    EXPECT_EQ(UnscrambleText(QString()), "");
+    EXPECT_EQ(scrambleText(QString()), "");
+    EXPECT_EQ(unscrambleText(QString()), "");
     // Every printable character, in passwords of up to 15 characters.
     QString printable;
     for (int code = 32; code <= 255; ++code)
@@ -26,14 +26,14 @@ TEST(PasswordScramblerTest, RoundTripsPrintableTextInTheDocumentedForm)
             printable += QChar(code);
     for (qsizetype at = 0; at < printable.size(); at += 15) {
         const QString password = printable.mid(at, 15);
-        const QString scrambled = ScrambleText(password);
+        const QString scrambled = scrambleText(password);
         EXPECT_TRUE(scrambled.startsWith(QLatin1Char(' ')));
         EXPECT_FALSE(scrambled.endsWith(QLatin1Char(' ')));
         EXPECT_EQ(scrambled.count(QLatin1Char(' ')), password.size());
         EXPECT_EQ(scrambled, scrambled.toUpper()) << "upper-case hexadecimal";
-        EXPECT_EQ(UnscrambleText(scrambled), password);
+        EXPECT_EQ(unscrambleText(scrambled), password);
     }
-    EXPECT_EQ(ScrambleText(QStringLiteral("A")), QStringLiteral(" ") + QString::number(65 - kOffset, 16).toUpper());
+    EXPECT_EQ(scrambleText(QStringLiteral("A")), QStringLiteral(" ") + QString::number(65 - kOffset, 16).toUpper());
 }
 
 TEST(PasswordScramblerTest, FollowsTheWindowRulesAtTheEdges)
@@ -41,15 +41,15 @@ TEST(PasswordScramblerTest, FollowsTheWindowRulesAtTheEdges)
     static_assert(32 - kOffset >= 16, "a space must still give two digits");
     // A control character just above the offset gives one digit and is lost.
     const QChar shortPiece(kOffset + 5);
-    EXPECT_EQ(ScrambleText(QString(shortPiece)), " 5");
-    EXPECT_EQ(UnscrambleText(ScrambleText(QStringLiteral("a") + shortPiece + QStringLiteral("b"))), "ab");
+    EXPECT_EQ(scrambleText(QString(shortPiece)), " 5");
+    EXPECT_EQ(unscrambleText(scrambleText(QStringLiteral("a") + shortPiece + QStringLiteral("b"))), "ab");
     // Below the offset: a 16-bit two's complement piece, and unscrambling fails.
-    EXPECT_EQ(ScrambleText(QString(QChar(kOffset - 1))), " FFFF");
-    EXPECT_THROW(UnscrambleText(ScrambleText(QString(QChar(1)))), UnscrambleError);
+    EXPECT_EQ(scrambleText(QString(QChar(kOffset - 1))), " FFFF");
+    EXPECT_THROW(unscrambleText(scrambleText(QString(QChar(1)))), UnscrambleError);
     // Small letters are no digits; pieces without their blank overlap.
-    EXPECT_EQ(UnscrambleText(QStringLiteral(" 4a")), "");
-    const QString ab = ScrambleText(QStringLiteral("A")).mid(1) + ScrambleText(QStringLiteral("B")).mid(1);
-    EXPECT_EQ(UnscrambleText(ab).size(), 3) << "the middle window adds a character of its own";
+    EXPECT_EQ(unscrambleText(QStringLiteral(" 4a")), "");
+    const QString ab = scrambleText(QStringLiteral("A")).mid(1) + scrambleText(QStringLiteral("B")).mid(1);
+    EXPECT_EQ(unscrambleText(ab).size(), 3) << "the middle window adds a character of its own";
 }
 
 class AdminPasswordTest : public ::testing::Test
@@ -60,13 +60,11 @@ protected:
     AdminPassword password{registry};
     QString stored()
     {
-        return registry.ReadRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(),
-                                         AdminPassword::valueName());
+        return registry.readText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName());
     }
     void storeRaw(const QString& value)
     {
-        registry.WriteRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName(),
-                                   value);
+        registry.writeText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName(), value);
     }
 };
 
@@ -75,7 +73,7 @@ TEST_F(AdminPasswordTest, StoresOnlyASaltedHashAndMatchesExactly)
     password.store(QStringLiteral("Kepala#Sekolah1"));
     EXPECT_TRUE(stored().startsWith(QStringLiteral("$argon2id$")));
     EXPECT_FALSE(stored().contains(QStringLiteral("Kepala")));
-    EXPECT_NE(stored(), ScrambleText(QStringLiteral("Kepala#Sekolah1")));
+    EXPECT_NE(stored(), scrambleText(QStringLiteral("Kepala#Sekolah1")));
     EXPECT_TRUE(password.matches(QStringLiteral("Kepala#Sekolah1")));
     EXPECT_FALSE(password.matches(QStringLiteral("kepala#sekolah1")));
     EXPECT_FALSE(password.matches(QStringLiteral("Kepala#Sekolah")));
@@ -88,7 +86,7 @@ TEST_F(AdminPasswordTest, StoresOnlyASaltedHashAndMatchesExactly)
 
 TEST_F(AdminPasswordTest, AcceptsTheOldScrambledFormAndTreatsAnythingElseAsEmpty)
 {
-    storeRaw(ScrambleText(QStringLiteral("guru123")));
+    storeRaw(scrambleText(QStringLiteral("guru123")));
     EXPECT_TRUE(password.matches(QStringLiteral("guru123")));
     EXPECT_FALSE(password.matches(QStringLiteral("GURU123")));
 

@@ -34,6 +34,42 @@ TEST(ProgramFolderTest, ResolvesWindowsStylePathsWithoutRegardToCase)
     EXPECT_EQ(folder.databasePath(), dir.filePath(QStringLiteral("Lakri.db3")));
 }
 
+// The folder's layout, as installed, found in whatever letter case a copied
+// folder has (a Windows disk's "SKINS", a hand-made "sound").
+TEST(ProgramFolderTest, KnowsWhereEachOfItsFilesIs)
+{
+    QTemporaryDir dir;
+    for (const char* folder : {"SKINS", "sound", "Backup"})
+        QDir(dir.path()).mkpath(QString::fromLatin1(folder));
+    for (const char* file : {"SKINS/Lakri.png", "SKINS/matrix.ico", "sound/pembuka.mp3"})
+        QFile(dir.filePath(QString::fromLatin1(file))).open(QIODevice::WriteOnly);
+    const ProgramFolder folder(dir.path());
+    using Picture = ProgramFolder::Picture;
+    const struct
+    {
+        QString path;
+        const char* expected;
+    } cases[] = {
+        {folder.skinsFolder(), "SKINS"},
+        {folder.soundFolder(), "sound"},
+        {folder.backupFolder(), "Backup"},
+        {folder.picture(Picture::ProgramIcon), "SKINS/Lakri.png"},
+        {folder.picture(Picture::SettingsPicture), "SKINS/image2.png"},
+        {folder.picture(Picture::ScheduleTabIcon), "SKINS/jadwal.ico"},
+        {folder.picture(Picture::OptionsTabIcon), "SKINS/atur.ico"},
+        {folder.picture(Picture::HelpTabIcon), "SKINS/cara.ico"},
+        {folder.skinPicture(QStringLiteral("matrix")), "SKINS/matrix.ico"},
+        {folder.skinPicture(QStringLiteral("Digital")), "SKINS/DCClock.bmp"},
+        {folder.skinPicture(QStringLiteral("unknown")), "SKINS/aqua.ico"},
+        {folder.openingBell(), "sound/pembuka.mp3"},
+        {folder.closingBell(), "sound/Penutup.mp3"},
+        {folder.databasePath(), "Lakri.db3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.path, dir.filePath(QString::fromLatin1(c.expected))) << c.expected;
+    EXPECT_EQ(ProgramFolder::soundFolderName(), "Sound");
+}
+
 TEST(ProgramFolderTest, ALinkedScheduleIsTheFileTheLinkNamesEvenWhenItIsMissing)
 {
     QTemporaryDir dir;

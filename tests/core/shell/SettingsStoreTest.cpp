@@ -85,11 +85,12 @@ protected:
 
 TEST_F(SettingsStoreTest, KeysMatchWithoutRegardToCaseAndStayOneEntry)
 {
-    store.write(QStringLiteral("TopMost"), QStringLiteral("Y"));
-    EXPECT_EQ(store.read(QStringLiteral("Topmost")), "Y");
-    store.write(QStringLiteral("TOPMOST"), QStringLiteral("N"));
-    EXPECT_EQ(store.read(QStringLiteral("TopMost")), "N");
-    EXPECT_EQ(store.read(QStringLiteral("topmost")), "N");
+    store.write(SettingsKeys::TopMost, QStringLiteral("Y"));
+    EXPECT_EQ(store.storedText(QStringLiteral("Topmost")), "Y");
+    const SettingKey shouted(QStringLiteral("TOPMOST"), SettingsSchema::kOff, SettingsSchema::switchValue);
+    store.write(shouted, QStringLiteral("N"));
+    EXPECT_EQ(store.storedText(QStringLiteral("TopMost")), "N");
+    EXPECT_EQ(store.storedText(QStringLiteral("topmost")), "N");
 }
 
 TEST_F(SettingsStoreTest, ValuesComeBackExactlyAsWritten)
@@ -99,13 +100,13 @@ TEST_F(SettingsStoreTest, ValuesComeBackExactlyAsWritten)
                                 QStringLiteral("Ünïcödé"), QString(5000, QLatin1Char('x'))};
     for (const QString& value : values) {
         store.write(SettingsKeys::ShutD, value);
-        EXPECT_EQ(store.read(SettingsKeys::ShutD), value);
+        EXPECT_EQ(store.storedText(SettingsKeys::ShutD), value);
     }
 }
 
 TEST_F(SettingsStoreTest, AbsentKeysAndAMissingOrDamagedFileReadEmpty)
 {
-    EXPECT_EQ(store.read(SettingsKeys::Skins), "");
+    EXPECT_EQ(store.storedText(SettingsKeys::Skins), "");
     EXPECT_FALSE(QFile::exists(path)) << "reading writes nothing";
 
     store.write(SettingsKeys::Repeat, QStringLiteral("Y"));
@@ -113,9 +114,9 @@ TEST_F(SettingsStoreTest, AbsentKeysAndAMissingOrDamagedFileReadEmpty)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("{ not json");
     file.close();
-    EXPECT_EQ(store.read(SettingsKeys::Repeat), "");
+    EXPECT_EQ(store.storedText(SettingsKeys::Repeat), "");
     store.write(SettingsKeys::Repeat, QStringLiteral("N"));
-    EXPECT_EQ(store.read(SettingsKeys::Repeat), "N");
+    EXPECT_EQ(store.storedText(SettingsKeys::Repeat), "N");
 }
 
 TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptBesideBeforeTheFirstWriteOverIt)
@@ -127,9 +128,9 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptBesideBeforeTheFirstWriteOverIt)
     file.write(truncated);
     file.close();
 
-    EXPECT_EQ(store.read(SettingsKeys::Repeat), "") << "an unreadable file still reads as defaults";
+    EXPECT_EQ(store.storedText(SettingsKeys::Repeat), "") << "an unreadable file still reads as defaults";
     store.write(SettingsKeys::X, QStringLiteral("1200")); // dragging the clock
-    EXPECT_EQ(store.read(SettingsKeys::X), "1200");
+    EXPECT_EQ(store.storedText(SettingsKeys::X), "1200");
 
     const QStringList kept = QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("settings.json.bad-*")});
     ASSERT_EQ(kept.size(), 1);
@@ -145,9 +146,9 @@ TEST_F(SettingsStoreTest, EveryReadSeesWritesFromAnotherStoreObject)
 {
     SettingsStore other(path);
     other.write(SettingsKeys::X, QStringLiteral("1200"));
-    EXPECT_EQ(store.read(SettingsKeys::X), "1200");
+    EXPECT_EQ(store.storedText(SettingsKeys::X), "1200");
     other.write(SettingsKeys::X, QStringLiteral("1500"));
-    EXPECT_EQ(store.read(SettingsKeys::X), "1500");
+    EXPECT_EQ(store.storedText(SettingsKeys::X), "1500");
 }
 
 TEST_F(SettingsStoreTest, ALargeFileIsParsedOncePerChange)
@@ -156,8 +157,8 @@ TEST_F(SettingsStoreTest, ALargeFileIsParsedOncePerChange)
     writeInPlace(path, largeSettings('Y', 50), true);
     setModifiedAgo(path, 60);
     for (int i = 0; i < 20; ++i)
-        ASSERT_EQ(store.read(SettingsKeys::Repeat), "Y");
-    EXPECT_EQ(store.read(SettingsKeys::ShutD), "13:30");
+        ASSERT_EQ(store.storedText(SettingsKeys::Repeat), "Y");
+    EXPECT_EQ(store.storedText(SettingsKeys::ShutD), "13:30");
     EXPECT_EQ(store.parseCount(), 1);
 
     struct Change
@@ -196,7 +197,7 @@ TEST_F(SettingsStoreTest, ALargeFileIsParsedOncePerChange)
         repeat = repeat == 'Y' ? 'N' : 'Y';
         change.apply(largeSettings(repeat, 50));
         for (int i = 0; i < 5; ++i)
-            ASSERT_EQ(store.read(SettingsKeys::Repeat), QString(QLatin1Char(repeat))) << change.how;
+            ASSERT_EQ(store.storedText(SettingsKeys::Repeat), QString(QLatin1Char(repeat))) << change.how;
         EXPECT_EQ(store.parseCount(), ++parses) << change.how;
     }
 }
@@ -209,9 +210,9 @@ TEST_F(SettingsStoreTest, AFileModifiedAroundTheMomentItWasReadIsReadAgain)
     QDir().mkpath(QFileInfo(path).absolutePath());
     for (int i = 0; i < 50; ++i) {
         writeInPlace(path, "{\"Config\": {\"Repeat\": \"Y\"}}", true);
-        ASSERT_EQ(store.read(SettingsKeys::Repeat), "Y");
+        ASSERT_EQ(store.storedText(SettingsKeys::Repeat), "Y");
         writeInPlace(path, "{\"Config\": {\"Repeat\": \"N\"}}");
-        ASSERT_EQ(store.read(SettingsKeys::Repeat), "N") << "round " << i;
+        ASSERT_EQ(store.storedText(SettingsKeys::Repeat), "N") << "round " << i;
     }
 
     // The rule by the parse count, as fine-grained times hide the fault itself:
@@ -219,14 +220,14 @@ TEST_F(SettingsStoreTest, AFileModifiedAroundTheMomentItWasReadIsReadAgain)
     for (const int secondsAgo : {0, -3600}) {
         setModifiedAgo(path, secondsAgo);
         const int before = store.parseCount();
-        store.read(SettingsKeys::Repeat);
-        store.read(SettingsKeys::Repeat);
+        store.storedText(SettingsKeys::Repeat);
+        store.storedText(SettingsKeys::Repeat);
         EXPECT_EQ(store.parseCount(), before + 2) << secondsAgo;
     }
     setModifiedAgo(path, 60);
     const int before = store.parseCount();
-    store.read(SettingsKeys::Repeat);
-    store.read(SettingsKeys::Repeat);
+    store.storedText(SettingsKeys::Repeat);
+    store.storedText(SettingsKeys::Repeat);
     EXPECT_EQ(store.parseCount(), before + 1);
 }
 
@@ -237,13 +238,13 @@ TEST_F(SettingsStoreTest, AFileOverTheSizeLimitReadsAsDefaultsAndIsKeptAsideAtTh
     ASSERT_TRUE(QFile::resize(path, JsonFile::kLargestFile + 1)); // holes read as NUL: past the limit all the same
     setModifiedAgo(path, 60);
 
-    EXPECT_EQ(store.read(SettingsKeys::Repeat), "");
-    EXPECT_EQ(store.read(SettingsKeys::ShutD), "");
+    EXPECT_EQ(store.storedText(SettingsKeys::Repeat), "");
+    EXPECT_EQ(store.storedText(SettingsKeys::ShutD), "");
     EXPECT_EQ(store.parseCount(), 0) << "refused by its size, never parsed";
 
     store.write(SettingsKeys::Repeat, QStringLiteral("N"));
-    EXPECT_EQ(store.read(SettingsKeys::Repeat), "N");
-    EXPECT_EQ(store.read(SettingsKeys::ShutD), "");
+    EXPECT_EQ(store.storedText(SettingsKeys::Repeat), "N");
+    EXPECT_EQ(store.storedText(SettingsKeys::ShutD), "");
     const QDir folder(QFileInfo(path).absolutePath());
     const QStringList kept = folder.entryList({QStringLiteral("settings.json.bad-*")});
     ASSERT_EQ(kept.size(), 1);
@@ -257,23 +258,28 @@ TEST_F(SettingsStoreTest, AFifoOrFolderAtThePathReadsAsDefaultsWithoutBlocking)
     // Opening the FIFO for both ends never blocks and lets a blocked reader go.
     const auto unblock = [&] { ::close(::open(QFile::encodeName(path).constData(), O_RDWR)); };
 
-    expectPromptly([&] { EXPECT_EQ(store.read(SettingsKeys::Repeat), ""); }, unblock);
-    expectPromptly([&] { EXPECT_EQ(SettingsStore(path).read(SettingsKeys::ShutD), ""); }, unblock);
+    expectPromptly([&] { EXPECT_EQ(store.storedText(SettingsKeys::Repeat), ""); }, unblock);
+    expectPromptly([&] { EXPECT_EQ(SettingsStore(path).storedText(SettingsKeys::ShutD), ""); }, unblock);
     // A write puts a settings file in its place.
     expectPromptly([&] { store.write(SettingsKeys::Repeat, QStringLiteral("Y")); }, unblock);
     EXPECT_TRUE(QFileInfo(path).isFile());
-    EXPECT_EQ(store.read(SettingsKeys::Repeat), "Y");
+    EXPECT_EQ(store.storedText(SettingsKeys::Repeat), "Y");
 
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
-    EXPECT_EQ(store.read(SettingsKeys::Repeat), "");
+    EXPECT_EQ(store.storedText(SettingsKeys::Repeat), "");
 }
 
 TEST(SettingsSwitchTest, OnlyAnExactCapitalYIsOn)
 {
-    EXPECT_TRUE(isSwitchOn(QStringLiteral("Y")));
-    for (const char* off : {"y", "N", "", "Yes", " Y"})
-        EXPECT_FALSE(isSwitchOn(QString::fromLatin1(off))) << off;
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
+    store.write(SettingsKeys::Repeat, QStringLiteral("Y"));
+    EXPECT_TRUE(store.isOn(SettingsKeys::Repeat));
+    for (const char* off : {"y", "N", "", "Yes", " Y"}) {
+        store.write(SettingsKeys::Repeat, QString::fromLatin1(off));
+        EXPECT_FALSE(store.isOn(SettingsKeys::Repeat)) << off;
+    }
 }
 
 TEST(SettingsLocationTest, LivesUnderTheXdgConfigFolder)

@@ -250,7 +250,7 @@ TEST_F(ClockWindowTest, SkinCommandsWriteTheSettingMarkOneEntryAndKeepTheOutline
     const QRegion outline = window->mask();
     const QImage aqua = window->picture().drawnImage();
     window->menu().action(QStringLiteral("Matrix"))->trigger();
-    EXPECT_EQ(program.settings.read(SettingsKeys::Skins), "Matrix");
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Skins), "Matrix");
     EXPECT_EQ(checkedSkins(*window), QStringList({"Matrix"}));
     EXPECT_NE(window->picture().drawnImage(), aqua);
     EXPECT_EQ(window->mask(), outline) << "the outline changes only at the next start";
@@ -258,7 +258,7 @@ TEST_F(ClockWindowTest, SkinCommandsWriteTheSettingMarkOneEntryAndKeepTheOutline
     window->menu().action(QStringLiteral("Matrix"))->trigger(); // the same skin again
     EXPECT_EQ(checkedSkins(*window), QStringList({"Matrix"}));
     window->menu().action(QStringLiteral("Digital"))->trigger();
-    EXPECT_EQ(program.settings.read(SettingsKeys::Skins), "Digital");
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Skins), "Digital");
     EXPECT_EQ(checkedSkins(*window), QStringList({"Digital"}));
 
     auto next = open();
@@ -283,8 +283,8 @@ TEST_F(ClockWindowTest, DraggingByFaceOrTextMovesTheWindowAndTheNextStartOpensTh
     }
     const Twips twips = Twips::forScreen(window->screen());
     EXPECT_EQ(window->pos(), start + QPoint(60, 30));
-    EXPECT_EQ(program.settings.read(SettingsKeys::X), QString::number(twips.fromPixels(window->pos().x())));
-    EXPECT_EQ(program.settings.read(SettingsKeys::Y), QString::number(twips.fromPixels(window->pos().y())));
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::X), QString::number(twips.fromPixels(window->pos().x())));
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Y), QString::number(twips.fromPixels(window->pos().y())));
     auto next = open();
     EXPECT_EQ(next->pos(), window->pos());
 }
@@ -310,8 +310,8 @@ TEST_F(ClockWindowTest, ASavedPlaceOffTheScreensShowsTheClockOnOneAndKeepsTheSav
     EXPECT_TRUE(area.contains(window->frameGeometry())) << "fully visible";
     EXPECT_EQ(window->frameGeometry().right(), area.right()) << "moved the shortest way";
     EXPECT_EQ(window->y(), area.top());
-    EXPECT_EQ(program.settings.read(SettingsKeys::X), "90000") << "the saved place is the user's";
-    EXPECT_EQ(program.settings.read(SettingsKeys::Y), "-3000");
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::X), "90000") << "the saved place is the user's";
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Y), "-3000");
 
     // When the screens change, the clock goes where it was saved if that can be seen now, else onto a screen.
     const Twips twips = Twips::forScreen(window->screen());
@@ -325,7 +325,7 @@ TEST_F(ClockWindowTest, ASavedPlaceOffTheScreensShowsTheClockOnOneAndKeepsTheSav
     program.settings.write(SettingsKeys::X, QStringLiteral("-90000"));
     emit screen->availableGeometryChanged(area);
     EXPECT_TRUE(eventually([&] { return window->pos() == QPoint(area.left(), twips.toPixels(750)); }));
-    EXPECT_EQ(program.settings.read(SettingsKeys::X), "-90000");
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::X), "-90000");
 }
 
 TEST_F(ClockWindowTest, RightButtonPopsUpTheMenuWithoutDraggingAndMiddleDoesNothing)

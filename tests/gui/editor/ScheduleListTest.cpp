@@ -275,7 +275,7 @@ TEST_F(ScheduleTabTest, ActivationSelectsTodayByItsRegionalName)
                           englishServices.sound,
                           englishServices.end,
                           englishServices.registry};
-    Services withEnglish{engine, englishServices.boxes, englishServices.hints};
+    Services withEnglish{engine, englishServices.boxes, englishServices.hints, englishServices.startup};
     ScheduleTab other(withEnglish);
     other.selectToday();
     EXPECT_EQ(other.dayFilter()->currentText(), "SEMUA HARI");

@@ -125,7 +125,7 @@ TEST_F(MenuFormTest, MinimiseAndRestoreKeepSettingCheckMarkAndIconInStep)
 {
     clock();
     entry("MnuMini")->trigger();
-    EXPECT_EQ(program.settings.read(SettingsKeys::Minim), "Y");
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Minim), "Y");
     EXPECT_TRUE(entry("MnuMini")->isChecked());
     EXPECT_TRUE(menu().tray().isShown());
     EXPECT_EQ(menu().tray().tip(), "Lakri Running");
@@ -133,7 +133,7 @@ TEST_F(MenuFormTest, MinimiseAndRestoreKeepSettingCheckMarkAndIconInStep)
     EXPECT_FALSE(clock().isVisible());
 
     emit menu().tray().doubleClicked();
-    EXPECT_EQ(program.settings.read(SettingsKeys::Minim), "N");
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Minim), "N");
     EXPECT_FALSE(entry("MnuMini")->isChecked());
     EXPECT_FALSE(menu().tray().isShown());
     EXPECT_TRUE(menu().tray().balloonShown().isEmpty());
@@ -156,13 +156,13 @@ TEST_F(MenuFormTest, StartsMinimisedWhenTheProgramEndedSoWithoutWritingTheSettin
     EXPECT_TRUE(clock->menu().tray().isShown());
     EXPECT_FALSE(clock->menu().tray().balloonShown().isEmpty());
     EXPECT_TRUE(clock->menu().action(QStringLiteral("MnuMini"))->isChecked());
-    EXPECT_EQ(program.settings.read(SettingsKeys::Minim), "Y");
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Minim), "Y");
 
     // A second start brings it back from the tray.
     instance.requestActivation();
     EXPECT_TRUE(clock->isVisible());
     EXPECT_FALSE(clock->menu().tray().isShown());
-    EXPECT_EQ(program.settings.read(SettingsKeys::Minim), "N");
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Minim), "N");
 }
 
 TEST_F(MenuFormTest, TrayRightButtonClearsTheBalloonAndPopsUpTheTrayMenu)
@@ -215,10 +215,10 @@ TEST_F(MenuFormTest, SettingsOpenModalFromTheClockAndWithoutWaitingFromTheTray)
 TEST(TrayIconTest, TipIsTrimmedAndClearingWithoutIconDoesNothing)
 {
     TrayIcon tray{QIcon()};
-    tray.ClearTrayBalloon();
-    tray.RemoveTrayIcon();
+    tray.clearBalloon();
+    tray.removeFromTray();
     EXPECT_FALSE(tray.isShown());
-    tray.AddTrayIcon(QStringLiteral("  Lakri Running  "));
+    tray.addToTray(QStringLiteral("  Lakri Running  "));
     EXPECT_EQ(tray.tip(), "Lakri Running");
     EXPECT_TRUE(tray.isShown());
 }

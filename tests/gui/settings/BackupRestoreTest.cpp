@@ -72,12 +72,12 @@ protected:
     void clickBackup(const QString& target)
     {
         program.boxes.fileAnswers.push_back(target);
-        QTest::mouseClick(frame->command11(), Qt::LeftButton);
+        QTest::mouseClick(frame->backupButton(), Qt::LeftButton);
     }
     void clickRestore(const QString& chosen)
     {
         program.boxes.fileAnswers.push_back(chosen);
-        QTest::mouseClick(frame->command12(), Qt::LeftButton);
+        QTest::mouseClick(frame->restoreButton(), Qt::LeftButton);
     }
     // A schedule of its own for the fasting month, saved beside the program's.
     QString fastingBackup()
@@ -131,15 +131,15 @@ TEST_F(BackupRestoreTest, HasItsButtonsAndDialogs)
 {
     EXPECT_EQ(frame->objectName(), "FrBackup");
     EXPECT_EQ(frame->title(), "Cetak / Backup / Restore");
-    EXPECT_EQ(frame->command14()->text(), "&Cetak");
-    EXPECT_EQ(frame->command11()->text(), "&Backup");
-    EXPECT_EQ(frame->command12()->text(), "&Restore");
-    EXPECT_EQ(frame->command11()->geometry(), QRect(144, 36, 97, 31));
+    EXPECT_EQ(frame->printButton()->text(), "&Cetak");
+    EXPECT_EQ(frame->backupButton()->text(), "&Backup");
+    EXPECT_EQ(frame->restoreButton()->text(), "&Restore");
+    EXPECT_EQ(frame->backupButton()->geometry(), QRect(144, 36, 97, 31));
 
     // Cancel in either dialog does nothing at all.
     const QByteArray before = bytesOf(program.databasePath());
-    QTest::mouseClick(frame->command11(), Qt::LeftButton);
-    QTest::mouseClick(frame->command12(), Qt::LeftButton);
+    QTest::mouseClick(frame->backupButton(), Qt::LeftButton);
+    QTest::mouseClick(frame->restoreButton(), Qt::LeftButton);
     ASSERT_EQ(program.boxes.fileRequests.size(), 2);
     const FileRequest& save = program.boxes.fileRequests[0];
     const FileRequest& open = program.boxes.fileRequests[1];

@@ -3,9 +3,9 @@
 #include "platform/linux/XdgAutostartEntry.h"
 #include "services/AdminPassword.h"
 #include "services/PasswordScrambler.h"
-#include "settings/PowerOffTime.h"
 #include "settings/SettingsOpener.h"
 #include "settings/SettingsWindow.h"
+#include "shell/PowerOffTime.h"
 #include "shell/SettingsKeys.h"
 #include "support/DiskFaults.h"
 #include "support/Eventually.h"
@@ -39,7 +39,7 @@ protected:
         QApplication::setActiveWindow(&frame);
         EXPECT_TRUE(eventually([&] { return frame.isActiveWindow(); }));
     }
-    QString stored(const QString& key) const { return program.settings.read(key); }
+    QString stored(const SettingKey& key) const { return program.settings.storedText(key); }
 
     QTemporaryDir dir;
     TestProgram program;
@@ -57,34 +57,35 @@ TEST_F(OptionsFrameTest, HasItsControlsWithTheirCaptions)
         QAbstractButton* control;
         const char* name;
         const char* caption;
-    } controls[] = {{frame.check6(), "Check6", "Tampilkan Lakri selalu diatas"},
-                    {frame.check4(), "Check4", "Aktifkan pengulangan suara bel"},
-                    {frame.check3(), "Check3", "Aktifkan password administrator"},
-                    {frame.check1(), "Check1", "Shutdown komputer, pada Jam            Menit"},
-                    {frame.check5(), "Check5", "Jalankan Lakri saat windows dimulai"},
-                    {frame.command9(), "Command9", "&Simpan"}};
+    } controls[] = {{frame.keepOnTopBox(), "Check6", "Tampilkan Lakri selalu diatas"},
+                    {frame.repeatBox(), "Check4", "Aktifkan pengulangan suara bel"},
+                    {frame.passwordBox(), "Check3", "Aktifkan password administrator"},
+                    {frame.powerOffBox(), "Check1", "Shutdown komputer, pada Jam            Menit"},
+                    {frame.startupBox(), "Check5", "Jalankan Lakri saat windows dimulai"},
+                    {frame.savePowerOffButton(), "Command9", "&Simpan"}};
     for (const auto& c : controls) {
         EXPECT_EQ(c.control->objectName(), c.name);
         EXPECT_EQ(c.control->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(frame.findChild<QAbstractButton*>(QString::fromLatin1(c.name)), c.control);
     }
     // Places in twips at 15 to the pixel, relative to the frame.
-    EXPECT_EQ(frame.check6()->geometry(), QRect(20, 25, 186, 17));
+    EXPECT_EQ(frame.keepOnTopBox()->geometry(), QRect(20, 25, 186, 17));
     // The time fields keep their design tops and sizes; across they follow the caption's words.
-    for (QLineEdit* field : {frame.text2(), frame.text3()})
+    for (QLineEdit* field : {frame.powerOffHourField(), frame.powerOffMinuteField()})
         EXPECT_EQ(QRect(0, field->y(), field->width(), field->height()), QRect(0, 96, 26, 21));
-    const QFontMetrics metrics(frame.check1()->font());
-    const QString caption = frame.check1()->text();
-    const int wordsEnd = frame.check1()->x() + metrics.horizontalAdvance(caption); // at least
-    EXPECT_GT(frame.text2()->x(),
-              frame.check1()->x() + metrics.horizontalAdvance(caption.left(caption.indexOf(u'J') + 3)));
-    EXPECT_LT(frame.text2()->geometry().right(), frame.text3()->x());
-    EXPECT_GT(frame.text3()->x(), wordsEnd);
-    for (QCheckBox* box : {frame.check6(), frame.check4(), frame.check3(), frame.check1(), frame.check5()})
+    const QFontMetrics metrics(frame.powerOffBox()->font());
+    const QString caption = frame.powerOffBox()->text();
+    const int wordsEnd = frame.powerOffBox()->x() + metrics.horizontalAdvance(caption); // at least
+    EXPECT_GT(frame.powerOffHourField()->x(),
+              frame.powerOffBox()->x() + metrics.horizontalAdvance(caption.left(caption.indexOf(u'J') + 3)));
+    EXPECT_LT(frame.powerOffHourField()->geometry().right(), frame.powerOffMinuteField()->x());
+    EXPECT_GT(frame.powerOffMinuteField()->x(), wordsEnd);
+    for (QCheckBox* box :
+         {frame.keepOnTopBox(), frame.repeatBox(), frame.passwordBox(), frame.powerOffBox(), frame.startupBox()})
         EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
-    EXPECT_EQ(frame.command9()->geometry(), QRect(260, 160, 97, 31));
-    EXPECT_EQ(frame.text2()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    EXPECT_EQ(frame.text2()->maxLength(), QLineEdit().maxLength()) << "no limit of its own";
+    EXPECT_EQ(frame.savePowerOffButton()->geometry(), QRect(260, 160, 97, 31));
+    EXPECT_EQ(frame.powerOffHourField()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(frame.powerOffHourField()->maxLength(), QLineEdit().maxLength()) << "no limit of its own";
 }
 
 TEST_F(OptionsFrameTest, EachSwitchIsStoredTheMomentItsBoxChanges)
@@ -92,15 +93,15 @@ TEST_F(OptionsFrameTest, EachSwitchIsStoredTheMomentItsBoxChanges)
     const struct
     {
         QCheckBox* box;
-        QString key;
-    } switches[] = {{frame.check6(), SettingsKeys::TopMost},
-                    {frame.check4(), SettingsKeys::Repeat},
-                    {frame.check5(), SettingsKeys::Startup}};
+        const SettingKey& key;
+    } switches[] = {{frame.keepOnTopBox(), SettingsKeys::TopMost},
+                    {frame.repeatBox(), SettingsKeys::Repeat},
+                    {frame.startupBox(), SettingsKeys::Startup}};
     for (const auto& s : switches) {
         QTest::mouseClick(s.box, Qt::LeftButton);
-        EXPECT_EQ(stored(s.key), "Y") << s.key.toStdString();
+        EXPECT_EQ(stored(s.key), "Y") << s.key.name().toStdString();
         QTest::mouseClick(s.box, Qt::LeftButton);
-        EXPECT_EQ(stored(s.key), "N") << s.key.toStdString();
+        EXPECT_EQ(stored(s.key), "N") << s.key.name().toStdString();
     }
     // Keep on top acted on the clock at each change, nothing else did.
     EXPECT_EQ(keepOnTop, QList<bool>({true, false}));
@@ -109,7 +110,7 @@ TEST_F(OptionsFrameTest, EachSwitchIsStoredTheMomentItsBoxChanges)
 
 TEST_F(OptionsFrameTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntryAtOnce)
 {
-    frame.check5()->setChecked(true);
+    frame.startupBox()->setChecked(true);
     ASSERT_TRUE(autostart.exists());
     QFile file(autostart.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -119,7 +120,7 @@ TEST_F(OptionsFrameTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntryAtO
     EXPECT_TRUE(
         entry.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath() + QStringLiteral("\"\n")))
         << entry.toStdString();
-    frame.check5()->setChecked(false);
+    frame.startupBox()->setChecked(false);
     EXPECT_FALSE(autostart.exists());
     EXPECT_EQ(stored(SettingsKeys::Startup), "N");
 }
@@ -127,7 +128,7 @@ TEST_F(OptionsFrameTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntryAtO
 TEST_F(OptionsFrameTest, NewPasswordIsStoredAsAHashThatTheGateAccepts)
 {
     program.boxes.maskedAnswers.push_back({QStringLiteral("Kepala#Sekolah"), false});
-    frame.check3()->setChecked(true);
+    frame.passwordBox()->setChecked(true);
     ASSERT_EQ(program.boxes.asked.size(), 1);
     const MaskedRequest& asked = program.boxes.asked[0];
     EXPECT_EQ(asked.prompt, "Masukkan password yang baru, max 15 karakter...");
@@ -138,10 +139,10 @@ TEST_F(OptionsFrameTest, NewPasswordIsStoredAsAHashThatTheGateAccepts)
     EXPECT_TRUE(asked.defaultText.isEmpty());
     EXPECT_EQ(stored(SettingsKeys::Pasw), "Y");
 
-    const QString kept = program.registry.ReadRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(),
-                                                           AdminPassword::valueName());
+    const QString kept =
+        program.registry.readText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName());
     EXPECT_FALSE(kept.contains(QStringLiteral("Kepala")));
-    EXPECT_NE(kept, PasswordScrambler::ScrambleText(QStringLiteral("Kepala#Sekolah"))) << "never the scrambled form";
+    EXPECT_NE(kept, PasswordScrambler::scrambleText(QStringLiteral("Kepala#Sekolah"))) << "never the scrambled form";
     EXPECT_TRUE(AdminPassword(program.registry).matches(QStringLiteral("Kepala#Sekolah")));
 
     // The next opening's gate takes the new password, and its tick asks nothing more.
@@ -150,14 +151,14 @@ TEST_F(OptionsFrameTest, NewPasswordIsStoredAsAHashThatTheGateAccepts)
     SettingsWindow window(program.services);
     window.show();
     EXPECT_TRUE(window.runPasswordGate());
-    EXPECT_TRUE(window.options()->check3()->isChecked());
+    EXPECT_TRUE(window.options()->passwordBox()->isChecked());
     EXPECT_EQ(program.boxes.asked.size(), 2);
 
     // Unticking switches the gate off; ticking again asks for a new password.
-    frame.check3()->setChecked(false);
+    frame.passwordBox()->setChecked(false);
     EXPECT_EQ(stored(SettingsKeys::Pasw), "N");
     program.boxes.maskedAnswers.push_back({QString(), false}); // an empty password is a password
-    frame.check3()->setChecked(true);
+    frame.passwordBox()->setChecked(true);
     EXPECT_EQ(program.boxes.asked.size(), 3);
     EXPECT_EQ(stored(SettingsKeys::Pasw), "Y");
     EXPECT_TRUE(AdminPassword(program.registry).matches(QString()));
@@ -168,12 +169,11 @@ TEST_F(OptionsFrameTest, CancelledNewPasswordLeavesTheOptionOff)
     for (const char* before : {"", "N", "y"}) {
         if (*before)
             program.settings.write(SettingsKeys::Pasw, QString::fromLatin1(before));
-        frame.check3()->setChecked(true); // the scripted box cancels
-        EXPECT_FALSE(frame.check3()->isChecked()) << before;
+        frame.passwordBox()->setChecked(true); // the scripted box cancels
+        EXPECT_FALSE(frame.passwordBox()->isChecked()) << before;
         EXPECT_EQ(stored(SettingsKeys::Pasw), QString::fromLatin1(before)) << "nothing written";
         EXPECT_TRUE(
-            program.registry
-                .ReadRegistryText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName())
+            program.registry.readText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), AdminPassword::valueName())
                 .isEmpty());
     }
     EXPECT_EQ(program.boxes.asked.size(), 3) << "asked at every tick";
@@ -196,63 +196,63 @@ TEST_F(OptionsFrameTest, AnOptionThatCannotBeSavedIsToldAndItsControlShowsWhatIs
     const auto click = [](QAbstractButton* button) { return [button] { QTest::mouseClick(button, Qt::LeftButton); }; };
     const auto full = [](DiskFaults& disk) { disk.full(); };
     const Case cases[] = {
-        {"keep on top", "Tampilkan Lakri selalu diatas", [] {}, full, click(frame.check6()),
+        {"keep on top", "Tampilkan Lakri selalu diatas", [] {}, full, click(frame.keepOnTopBox()),
          [&] {
-             EXPECT_FALSE(frame.check6()->isChecked());
+             EXPECT_FALSE(frame.keepOnTopBox()->isChecked());
              EXPECT_EQ(stored(SettingsKeys::TopMost), "");
              EXPECT_TRUE(keepOnTop.isEmpty()) << "the clock stays where it was";
          }},
-        {"repeat off", "Aktifkan pengulangan suara bel", [&] { frame.check4()->setChecked(true); }, full,
-         click(frame.check4()),
+        {"repeat off", "Aktifkan pengulangan suara bel", [&] { frame.repeatBox()->setChecked(true); }, full,
+         click(frame.repeatBox()),
          [&] {
-             EXPECT_TRUE(frame.check4()->isChecked());
+             EXPECT_TRUE(frame.repeatBox()->isChecked());
              EXPECT_EQ(stored(SettingsKeys::Repeat), "Y");
          }},
-        {"start with the desktop", "Jalankan Lakri saat windows dimulai", [] {}, full, click(frame.check5()),
+        {"start with the desktop", "Jalankan Lakri saat windows dimulai", [] {}, full, click(frame.startupBox()),
          [&] {
-             EXPECT_FALSE(frame.check5()->isChecked());
+             EXPECT_FALSE(frame.startupBox()->isChecked());
              EXPECT_EQ(stored(SettingsKeys::Startup), "");
              EXPECT_FALSE(autostart.exists());
          }},
         {"start with the desktop off, read-only disk", "Jalankan Lakri saat windows dimulai",
-         [&] { frame.check5()->setChecked(true); },
-         [](DiskFaults& disk) { disk.fail(AtomicFile::Step::Remove, EROFS); }, click(frame.check5()),
+         [&] { frame.startupBox()->setChecked(true); },
+         [](DiskFaults& disk) { disk.fail(AtomicFile::Step::Remove, EROFS); }, click(frame.startupBox()),
          [&] {
-             EXPECT_TRUE(frame.check5()->isChecked());
+             EXPECT_TRUE(frame.startupBox()->isChecked());
              EXPECT_EQ(stored(SettingsKeys::Startup), "Y");
              EXPECT_TRUE(autostart.exists());
          },
          EROFS},
         {"power-off unticked", "Shutdown komputer",
          [&] {
-             frame.check1()->setChecked(true);
-             frame.text2()->setText(QStringLiteral("07"));
-             frame.text3()->setText(QStringLiteral("30"));
-             QTest::mouseClick(frame.command9(), Qt::LeftButton);
+             frame.powerOffBox()->setChecked(true);
+             frame.powerOffHourField()->setText(QStringLiteral("07"));
+             frame.powerOffMinuteField()->setText(QStringLiteral("30"));
+             QTest::mouseClick(frame.savePowerOffButton(), Qt::LeftButton);
          },
-         full, click(frame.check1()),
+         full, click(frame.powerOffBox()),
          [&] {
-             EXPECT_TRUE(frame.check1()->isChecked());
+             EXPECT_TRUE(frame.powerOffBox()->isChecked());
              EXPECT_EQ(stored(SettingsKeys::ShutD), "07:30");
          }},
         {"power-off time saved", "Shutdown komputer",
          [&] {
-             frame.check1()->setChecked(true);
-             frame.text2()->setText(QStringLiteral("07"));
-             frame.text3()->setText(QStringLiteral("30"));
-             QTest::mouseClick(frame.command9(), Qt::LeftButton);
-             frame.text2()->setText(QStringLiteral("9"));
-             frame.text3()->setText(QStringLiteral("15"));
+             frame.powerOffBox()->setChecked(true);
+             frame.powerOffHourField()->setText(QStringLiteral("07"));
+             frame.powerOffMinuteField()->setText(QStringLiteral("30"));
+             QTest::mouseClick(frame.savePowerOffButton(), Qt::LeftButton);
+             frame.powerOffHourField()->setText(QStringLiteral("9"));
+             frame.powerOffMinuteField()->setText(QStringLiteral("15"));
          },
-         full, click(frame.command9()),
+         full, click(frame.savePowerOffButton()),
          [&] {
              EXPECT_EQ(stored(SettingsKeys::ShutD), "07:30");
-             EXPECT_EQ(frame.text2()->text(), "07");
-             EXPECT_EQ(frame.text3()->text(), "30");
+             EXPECT_EQ(frame.powerOffHourField()->text(), "07");
+             EXPECT_EQ(frame.powerOffMinuteField()->text(), "30");
          }},
     };
     for (const Case& c : cases) {
-        for (QCheckBox* box : {frame.check6(), frame.check4(), frame.check1(), frame.check5()})
+        for (QCheckBox* box : {frame.keepOnTopBox(), frame.repeatBox(), frame.powerOffBox(), frame.startupBox()})
             box->setChecked(false);
         QFile::remove(program.settings.filePath());
         c.before();
@@ -279,8 +279,8 @@ TEST_F(OptionsFrameTest, APasswordThatCannotBeStoredIsToldAndTheOldOneStillHolds
 {
     const AdminPassword password(program.registry);
     program.boxes.maskedAnswers.push_back({QStringLiteral("lama"), false});
-    frame.check3()->setChecked(true);
-    frame.check3()->setChecked(false); // the gate off, the hash of "lama" kept
+    frame.passwordBox()->setChecked(true);
+    frame.passwordBox()->setChecked(false); // the gate off, the hash of "lama" kept
     ASSERT_TRUE(password.matches(QStringLiteral("lama")));
     ASSERT_TRUE(program.boxes.shown().isEmpty());
 
@@ -299,14 +299,14 @@ TEST_F(OptionsFrameTest, APasswordThatCannotBeStoredIsToldAndTheOldOneStillHolds
         {
             DiskFaults disk;
             c.fail(disk);
-            frame.check3()->setChecked(true);
+            frame.passwordBox()->setChecked(true);
         }
         ASSERT_FALSE(program.boxes.shown().isEmpty()) << c.what;
         const BoxRequest& box = program.boxes.shown().last();
         EXPECT_EQ(box.icon, BoxIcon::Exclamation) << c.what;
         EXPECT_EQ(box.title, "Administrator") << c.what;
         EXPECT_EQ(box.text, MessageBoxes::notStoredText(OptionsFrame::passwordNotStoredText(), ENOSPC)) << c.what;
-        EXPECT_FALSE(frame.check3()->isChecked()) << c.what;
+        EXPECT_FALSE(frame.passwordBox()->isChecked()) << c.what;
         EXPECT_EQ(stored(SettingsKeys::Pasw), "N") << c.what;
         EXPECT_TRUE(password.matches(QStringLiteral("lama"))) << c.what;
         EXPECT_FALSE(password.matches(QStringLiteral("baru"))) << c.what;
@@ -315,17 +315,17 @@ TEST_F(OptionsFrameTest, APasswordThatCannotBeStoredIsToldAndTheOldOneStillHolds
 
     // Switching the gate off: it stays on, with the password it had.
     program.boxes.maskedAnswers.push_back({QStringLiteral("lama"), false});
-    frame.check3()->setChecked(true);
+    frame.passwordBox()->setChecked(true);
     ASSERT_EQ(stored(SettingsKeys::Pasw), "Y");
     {
         DiskFaults disk;
         disk.full();
-        QTest::mouseClick(frame.check3(), Qt::LeftButton);
+        QTest::mouseClick(frame.passwordBox(), Qt::LeftButton);
     }
     ASSERT_EQ(program.boxes.shown().size(), 3);
     EXPECT_EQ(program.boxes.shown().last().text,
               MessageBoxes::notStoredText(OptionsFrame::passwordStillOnText(), ENOSPC));
-    EXPECT_TRUE(frame.check3()->isChecked());
+    EXPECT_TRUE(frame.passwordBox()->isChecked());
     EXPECT_EQ(stored(SettingsKeys::Pasw), "Y");
     EXPECT_TRUE(password.matches(QStringLiteral("lama")));
 }
@@ -344,21 +344,23 @@ TEST_F(OptionsFrameTest, PowerOffTimeIsStoredAsTwoDigitHoursAndMinutesOrRefused)
         {"007", "1", {}},      {"-1", "10", {}},       {"1:", "5", {}},     {"\u0667", "30", {}},
     };
     showFrame();
-    frame.check1()->setChecked(true);
+    frame.powerOffBox()->setChecked(true);
     for (const auto& c : cases) {
         const QString hour = QString::fromUtf8(c.hour);
         const QString minute = QString::fromUtf8(c.minute);
         const std::string name = hour.toStdString() + "/" + minute.toStdString();
         program.settings.write(SettingsKeys::ShutD, QStringLiteral("11:11"));
         const int boxesBefore = int(program.boxes.shown().size());
-        frame.text2()->setText(hour);
-        frame.text3()->setText(minute);
-        frame.text3()->setFocus();
-        QTest::mouseClick(frame.command9(), Qt::LeftButton);
+        frame.powerOffHourField()->setText(hour);
+        frame.powerOffMinuteField()->setText(minute);
+        frame.powerOffMinuteField()->setFocus();
+        QTest::mouseClick(frame.savePowerOffButton(), Qt::LeftButton);
         if (c.stored) {
             EXPECT_EQ(stored(SettingsKeys::ShutD), QString::fromLatin1(*c.stored)) << name;
             EXPECT_EQ(program.boxes.shown().size(), boxesBefore) << name;
-            EXPECT_EQ(PowerOffTime::fromFields(hour, minute), QString::fromLatin1(*c.stored)) << name;
+            const std::optional<PowerOffTime> time = PowerOffTime::fromFields(hour, minute);
+            ASSERT_TRUE(time) << name;
+            EXPECT_EQ(time->stored(), QString::fromLatin1(*c.stored)) << name;
         } else {
             EXPECT_EQ(stored(SettingsKeys::ShutD), "11:11") << name << ": nothing stored";
             ASSERT_EQ(program.boxes.shown().size(), boxesBefore + 1) << name;
@@ -367,25 +369,25 @@ TEST_F(OptionsFrameTest, PowerOffTimeIsStoredAsTwoDigitHoursAndMinutesOrRefused)
             EXPECT_EQ(box.title, "Attention");
             EXPECT_EQ(box.icon, BoxIcon::Information);
             EXPECT_EQ(box.buttons, BoxButtons::Ok);
-            EXPECT_TRUE(frame.text2()->hasFocus()) << name;
-            EXPECT_EQ(frame.text2()->text(), hour) << "the typed text stays";
+            EXPECT_TRUE(frame.powerOffHourField()->hasFocus()) << name;
+            EXPECT_EQ(frame.powerOffHourField()->text(), hour) << "the typed text stays";
         }
     }
 }
 
 TEST_F(OptionsFrameTest, PowerOffOptionStoresZeroWhenUntickedAndSavesOnlyWhenTicked)
 {
-    frame.text2()->setText(QStringLiteral("07"));
-    frame.text3()->setText(QStringLiteral("30"));
-    QTest::mouseClick(frame.command9(), Qt::LeftButton);
+    frame.powerOffHourField()->setText(QStringLiteral("07"));
+    frame.powerOffMinuteField()->setText(QStringLiteral("30"));
+    QTest::mouseClick(frame.savePowerOffButton(), Qt::LeftButton);
     EXPECT_TRUE(stored(SettingsKeys::ShutD).isEmpty()) << "Simpan does nothing while unticked";
 
-    frame.check1()->setChecked(true);
+    frame.powerOffBox()->setChecked(true);
     EXPECT_TRUE(stored(SettingsKeys::ShutD).isEmpty()) << "ticking alone stores nothing";
-    QTest::mouseClick(frame.command9(), Qt::LeftButton);
+    QTest::mouseClick(frame.savePowerOffButton(), Qt::LeftButton);
     EXPECT_EQ(stored(SettingsKeys::ShutD), "07:30");
 
-    frame.check1()->setChecked(false);
+    frame.powerOffBox()->setChecked(false);
     EXPECT_EQ(stored(SettingsKeys::ShutD), "0") << "unticking stores 0 at once";
     EXPECT_TRUE(program.boxes.shown().isEmpty());
 }
@@ -393,12 +395,12 @@ TEST_F(OptionsFrameTest, PowerOffOptionStoresZeroWhenUntickedAndSavesOnlyWhenTic
 TEST_F(OptionsFrameTest, TwoCharactersInTheHourMoveTheFocusToTheMinute)
 {
     showFrame();
-    frame.text2()->setFocus();
-    QTest::keyClick(frame.text2(), Qt::Key_1);
-    EXPECT_TRUE(frame.text2()->hasFocus());
-    QTest::keyClick(frame.text2(), Qt::Key_3);
-    EXPECT_TRUE(frame.text3()->hasFocus());
-    EXPECT_EQ(frame.text2()->text(), "13");
+    frame.powerOffHourField()->setFocus();
+    QTest::keyClick(frame.powerOffHourField(), Qt::Key_1);
+    EXPECT_TRUE(frame.powerOffHourField()->hasFocus());
+    QTest::keyClick(frame.powerOffHourField(), Qt::Key_3);
+    EXPECT_TRUE(frame.powerOffMinuteField()->hasFocus());
+    EXPECT_EQ(frame.powerOffHourField()->text(), "13");
 }
 
 // Opening the settings window ticks the boxes from the stored settings.
@@ -418,16 +420,18 @@ TEST_F(OptionsLoadTest, StoredOptionsTickTheirBoxes)
 {
     program.settings.write(SettingsKeys::Repeat, QStringLiteral("Y"));
     program.settings.write(SettingsKeys::Startup, QStringLiteral("Y"));
-    program.settings.write(QStringLiteral("topmost"), QStringLiteral("Y"));
+    // Stored by another version in another letter case.
+    program.settings.write(SettingKey(QStringLiteral("topmost"), SettingsSchema::kOff, SettingsSchema::switchValue),
+                           QStringLiteral("Y"));
     program.settings.write(SettingsKeys::ShutD, QStringLiteral("07:05"));
     const auto window = open();
     OptionsFrame* options = window->options();
-    EXPECT_TRUE(options->check4()->isChecked());
-    EXPECT_TRUE(options->check5()->isChecked());
-    EXPECT_TRUE(options->check6()->isChecked());
-    EXPECT_TRUE(options->check1()->isChecked());
-    EXPECT_EQ(options->text2()->text(), "07");
-    EXPECT_EQ(options->text3()->text(), "05");
+    EXPECT_TRUE(options->repeatBox()->isChecked());
+    EXPECT_TRUE(options->startupBox()->isChecked());
+    EXPECT_TRUE(options->keepOnTopBox()->isChecked());
+    EXPECT_TRUE(options->powerOffBox()->isChecked());
+    EXPECT_EQ(options->powerOffHourField()->text(), "07");
+    EXPECT_EQ(options->powerOffMinuteField()->text(), "05");
     EXPECT_EQ(keepOnTop, QList<bool>({true, true})) << "by the box's reaction, then once more";
     // Ticking Check5 ran its reaction: the entry is written again for this program.
     EXPECT_TRUE(XdgAutostartEntry(XdgAutostartEntry::defaultFilePath()).exists());
@@ -442,16 +446,16 @@ TEST_F(OptionsLoadTest, AnEmptyStoreTicksNothingWritesNothingAndTakesTheClockOff
         keepOnTop.clear();
         const auto window = open();
         OptionsFrame* options = window->options();
-        for (QCheckBox* box :
-             {options->check6(), options->check4(), options->check3(), options->check1(), options->check5()})
+        for (QCheckBox* box : {options->keepOnTopBox(), options->repeatBox(), options->passwordBox(),
+                               options->powerOffBox(), options->startupBox()})
             EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
-        EXPECT_TRUE(options->text2()->text().isEmpty());
-        EXPECT_TRUE(options->text3()->text().isEmpty());
+        EXPECT_TRUE(options->powerOffHourField()->text().isEmpty());
+        EXPECT_TRUE(options->powerOffMinuteField()->text().isEmpty());
         EXPECT_EQ(keepOnTop, QList<bool>({false}));
-        for (const QString& key :
-             {SettingsKeys::TopMost, SettingsKeys::Repeat, SettingsKeys::Startup, SettingsKeys::Pasw})
-            EXPECT_TRUE(program.settings.read(key).isEmpty()) << key.toStdString();
-        EXPECT_EQ(program.settings.read(SettingsKeys::ShutD), QString::fromLatin1(shutD));
+        for (const SettingKey* key :
+             {&SettingsKeys::TopMost, &SettingsKeys::Repeat, &SettingsKeys::Startup, &SettingsKeys::Pasw})
+            EXPECT_TRUE(program.settings.storedText(*key).isEmpty()) << key->name().toStdString();
+        EXPECT_EQ(program.settings.storedText(SettingsKeys::ShutD), QString::fromLatin1(shutD));
     }
     EXPECT_FALSE(XdgAutostartEntry(XdgAutostartEntry::defaultFilePath()).exists());
 }
@@ -463,7 +467,7 @@ TEST_F(OptionsLoadTest, TheOpenerHandsKeepOnTopToEveryWindowItOpens)
     opener.open(false);
     ASSERT_NE(opener.openWindow(), nullptr);
     EXPECT_EQ(keepOnTop, QList<bool>({false})) << "the load takes the clock off the top";
-    QTest::mouseClick(opener.openWindow()->options()->check6(), Qt::LeftButton);
+    QTest::mouseClick(opener.openWindow()->options()->keepOnTopBox(), Qt::LeftButton);
     EXPECT_EQ(keepOnTop, QList<bool>({false, true}));
     opener.openWindow()->close();
 }

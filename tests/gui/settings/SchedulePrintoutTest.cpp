@@ -38,7 +38,7 @@ protected:
     }
     QByteArray print()
     {
-        QTest::mouseClick(frame.command14(), Qt::LeftButton);
+        QTest::mouseClick(frame.printButton(), Qt::LeftButton);
         return bytesOf(SchedulePrintout::filePath());
     }
     static QByteArray golden(const char* name)
@@ -110,7 +110,7 @@ TEST_F(SchedulePrintoutTest, AFileThatCannotBeWrittenShowsTheErrorBoxAndOpensNot
 {
     {
         const EnvironmentGuard home("HOME", QDir::temp().filePath(QStringLiteral("lakri-no-such-home/x")).toUtf8());
-        QTest::mouseClick(frame.command14(), Qt::LeftButton);
+        QTest::mouseClick(frame.printButton(), Qt::LeftButton);
     }
     ASSERT_EQ(program.boxes.shown().size(), 1);
     EXPECT_EQ(program.boxes.shown()[0].icon, BoxIcon::Exclamation);

@@ -104,6 +104,31 @@ TEST(XPTextboxTest, DrawsItsFrameAndRoundedCorners)
     EXPECT_EQ(drawn.pixel(38, 28), XPTextbox::kCornerInside);
 }
 
+// The window switches the entry it is given (the program's is the desktop's
+// autostart entry, made by main()), and no other.
+TEST_F(SettingsWindowTest, SwitchesTheStartupEntryItIsGiven)
+{
+    RecordingStartupEntry entry;
+    Services withEntry{program.engine, program.boxes, program.hints, entry};
+    SettingsWindow window(withEntry);
+    QCheckBox* startup = window.options()->startupBox();
+    startup->setChecked(true);
+    EXPECT_EQ(entry.program, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Startup), "Y");
+    startup->setChecked(false);
+    EXPECT_FALSE(entry.exists());
+    EXPECT_EQ(entry.changes, QStringList({QStringLiteral("add ") + QCoreApplication::applicationFilePath(),
+                                          QStringLiteral("remove")}));
+    EXPECT_FALSE(program.autostart.exists()) << "the real entry was never touched";
+
+    // An entry that cannot be written leaves the option as it was, and says so.
+    entry.failWith = EACCES;
+    startup->setChecked(true);
+    EXPECT_FALSE(startup->isChecked());
+    EXPECT_EQ(program.settings.storedText(SettingsKeys::Startup), "N");
+    EXPECT_EQ(program.boxes.shown().size(), 1);
+}
+
 class PasswordGateTest : public SettingsWindowTest
 {
 protected:
@@ -129,12 +154,12 @@ TEST_F(PasswordGateTest, OffAsksNothingAndUnticksTheOption)
             program.settings.write(SettingsKeys::Pasw, QString::fromLatin1(pasw));
         SettingsWindow window(program.services);
         {
-            const QSignalBlocker ticked(window.options()->check3()); // ticked without asking
-            window.options()->check3()->setChecked(true);
+            const QSignalBlocker ticked(window.options()->passwordBox()); // ticked without asking
+            window.options()->passwordBox()->setChecked(true);
         }
         EXPECT_TRUE(gate(std::nullopt, window));
         EXPECT_TRUE(program.boxes.asked.isEmpty());
-        EXPECT_FALSE(window.options()->check3()->isChecked());
+        EXPECT_FALSE(window.options()->passwordBox()->isChecked());
     }
 }
 
@@ -143,7 +168,7 @@ TEST_F(PasswordGateTest, RightPasswordTicksTheOption)
     program.settings.write(SettingsKeys::Pasw, QStringLiteral("Y"));
     SettingsWindow window(program.services);
     EXPECT_TRUE(gate(QStringLiteral("Rahasia9"), window));
-    EXPECT_TRUE(window.options()->check3()->isChecked());
+    EXPECT_TRUE(window.options()->passwordBox()->isChecked());
     ASSERT_EQ(program.boxes.asked.size(), 1);
     const MaskedRequest& asked = program.boxes.asked[0];
     EXPECT_EQ(asked.prompt, "Masukkan password yang berlaku...");
@@ -167,7 +192,7 @@ TEST_F(PasswordGateTest, WrongPasswordOrOtherCaseIsRefusedAndClosesTheWindow)
         EXPECT_EQ(box.text, "Password anda salah !");
         EXPECT_EQ(box.icon, BoxIcon::Stop);
         EXPECT_EQ(box.title, "Lakri");
-        EXPECT_FALSE(window.options()->check3()->isChecked());
+        EXPECT_FALSE(window.options()->passwordBox()->isChecked());
     }
 }
 
@@ -198,7 +223,7 @@ TEST_F(PasswordGateTest, TheGateRunsWhenTheWindowIsShownAndAgainAfterTheUserCame
     QApplication::processEvents();
     QApplication::setActiveWindow(window);
     EXPECT_TRUE(eventually([&] { return program.boxes.asked.size() == 2; }));
-    EXPECT_TRUE(window->options()->check3()->isChecked());
+    EXPECT_TRUE(window->options()->passwordBox()->isChecked());
 
     // Asking to open again while it is open brings the same window forward.
     opener.open(false);
