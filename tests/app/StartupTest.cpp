@@ -134,12 +134,14 @@ TEST_F(StartupTest, AHolderThatGoesWhileAskedLeavesThisStartTheOneCopy)
     LocalSingleInstance real(dir.path());
     real.setAnswerWaitMs(2000);
     ASSERT_FALSE(real.becomePrimary());
+    TestProgram second;
+    Startup secondStart(second.services, real);
+    // The holder goes a moment after the asking began, well inside its two seconds:
+    // a holder that never answers gives no sign to wait for.
     std::thread ending([&holder] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         holder.kill();
     });
-    TestProgram second;
-    Startup secondStart(second.services, real);
     EXPECT_TRUE(secondStart.run());
     ending.join();
     EXPECT_TRUE(second.boxes.shown().isEmpty());

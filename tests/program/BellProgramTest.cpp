@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 void indonesianLocale(ProgramRun& run)
@@ -224,15 +226,24 @@ TEST(BellProgramTest, TwoUsersCopiesOnOneScheduleRingEachBellOnceAndTheOtherTake
     const QString audios[2] = {audio, otherAudio};
     const QProcessEnvironment envs[2] = {run.environment(), other};
 
-    // Which copies' outputs grow within two seconds of the boundary.
+    // Which copies' outputs grow within two seconds of the boundary. The first
+    // bell heard ends the wait for a bell; that a running copy stays silent has
+    // no sign but the time passing, so it is given the rest of the two seconds.
     auto rangAt = [&](const QDateTime& boundary) {
         while (QDateTime::currentDateTime() < boundary.addMSecs(-150))
             QThread::msleep(5);
         const qint64 before[2] = {QFileInfo(audios[0]).size(), QFileInfo(audios[1]).size()};
-        QThread::msleep(2000);
+        const auto grew = [&](int i) { return QFileInfo(audios[i]).size() > before[i]; };
+        const QDateTime end = boundary.addMSecs(1850);
+        eventually([&] { return grew(0) || grew(1); },
+                   int(std::max<qint64>(0, QDateTime::currentDateTime().msecsTo(end))));
+        for (int i : {0, 1}) {
+            while (!grew(i) && ProgramRun::isRunning(*copies[i]) && QDateTime::currentDateTime() < end)
+                QThread::msleep(5);
+        }
         QList<int> rang;
         for (int i : {0, 1}) {
-            if (QFileInfo(audios[i]).size() > before[i])
+            if (grew(i))
                 rang << i;
         }
         return rang;

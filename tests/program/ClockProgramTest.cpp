@@ -1,12 +1,12 @@
 // The built program on a desktop under a private X server: the clock cut to
 // its face, its menu, and a trip to the notification area and back.
 #include "support/DesktopProgramFixture.h"
+#include "support/Eventually.h"
 #include "support/Xvfb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST_F(ClockProgramTest, ClockIsCutToItsFaceAndGoesToTheTrayAndBack)
     QProcess& program = run.start(xvfb.display());
     const QString clock = xvfb.waitForWindow(program.processId(), QStringLiteral("^Lakri$"));
     ASSERT_FALSE(clock.isEmpty());
-    QThread::msleep(800);
+    ASSERT_TRUE(xvfb.waitUntilDrawn(clock, kFace, kDesktop)) << "the face was not drawn";
     const QRect place = xvfb.geometry(clock);
     ASSERT_FALSE(place.isEmpty());
 
@@ -32,10 +32,7 @@ TEST_F(ClockProgramTest, ClockIsCutToItsFaceAndGoesToTheTrayAndBack)
     EXPECT_NE(screen.pixelColor(place.topLeft() + QPoint(42, 30)), kDesktop);
 
     // Right button on the face, then "Minimized" (the fourth enabled entry).
-    const QPoint face = place.topLeft() + QPoint(42, 60);
-    xvfb.xdotool({QStringLiteral("mousemove"), QString::number(face.x()), QString::number(face.y()),
-                  QStringLiteral("click"), QStringLiteral("3")});
-    QThread::msleep(500);
+    ASSERT_FALSE(xvfb.openMenuAt(program.processId(), place.topLeft() + kFace).isEmpty()) << "no menu";
     xvfb.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                   QStringLiteral("Down"), QStringLiteral("Return")});
     ASSERT_TRUE(xvfb.waitForNoWindow(program.processId(), QStringLiteral("^Lakri$"), 5000)) << "still shown";
@@ -43,14 +40,14 @@ TEST_F(ClockProgramTest, ClockIsCutToItsFaceAndGoesToTheTrayAndBack)
 
     // The icon in the notification area: the program's one small visible window.
     QString icon;
-    for (int attempt = 0; attempt < 30 && icon.isEmpty(); ++attempt) {
+    eventually([&] {
         for (const QString& window : xvfb.visibleWindows(program.processId(), QStringLiteral(".*"))) {
             const QRect box = xvfb.geometry(window);
             if (box.width() <= 48 && box.height() <= 48)
                 icon = window;
         }
-        QThread::msleep(100);
-    }
+        return !icon.isEmpty();
+    });
     ASSERT_FALSE(icon.isEmpty()) << "no tray icon";
     const QPoint centre = xvfb.geometry(icon).center();
     xvfb.xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -19,20 +18,18 @@ class DesktopProgramTest : public DesktopProgramFixture
 {
 protected:
     // Starts the program and waits for its clock.
-    QString startClock()
+    QString startClock(bool keepErrors = false)
     {
-        program = &run.start(xvfb.display());
+        program = &run.start(xvfb.display(), keepErrors);
         const QString clock = xvfb.waitForWindow(program->processId(), QStringLiteral("^Lakri$"));
-        QThread::msleep(800);
+        EXPECT_TRUE(clock.isEmpty() || xvfb.waitUntilDrawn(clock, kFace, kDesktop)) << "the face was not drawn";
         return clock;
     }
     // Right button on the clock's face, then the n-th enabled entry of its menu.
     void chooseFromClockMenu(const QString& clock, int entry)
     {
-        const QPoint face = xvfb.geometry(clock).topLeft() + QPoint(42, 60);
-        xvfb.xdotool({QStringLiteral("mousemove"), QString::number(face.x()), QString::number(face.y()),
-                      QStringLiteral("click"), QStringLiteral("3")});
-        QThread::msleep(500);
+        const QPoint face = xvfb.geometry(clock).topLeft() + kFace;
+        ASSERT_FALSE(xvfb.openMenuAt(program->processId(), face).isEmpty()) << "the clock's menu did not open";
         QStringList keys = {QStringLiteral("key")};
         for (int i = 0; i < entry; ++i)
             keys << QStringLiteral("Down");
@@ -42,13 +39,14 @@ protected:
     QString openAboutBox(const QString& clock)
     {
         chooseFromClockMenu(clock, 6);
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        QString box;
+        eventually([&] {
             for (const QString& window : xvfb.visibleWindows(program->processId(), QStringLiteral("^Lakri$")))
                 if (window != clock)
-                    return window;
-            QThread::msleep(100);
-        }
-        return {};
+                    box = window;
+            return !box.isEmpty();
+        });
+        return box;
     }
     QString openSettings(const QString& clock)
     {
@@ -60,10 +58,21 @@ protected:
         return xvfb.output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
             .contains(QStringLiteral("IsViewable"));
     }
+    // Waits until the clock's face has changed this many times: seconds it went on showing.
+    bool facesShown(const QString& clock, int count)
+    {
+        const QRect face = xvfb.geometry(clock);
+        QImage shown = xvfb.grab(face);
+        for (int i = 0; i < count; ++i) {
+            if (!eventually([&] { return xvfb.grab(face) != shown; }, 3000))
+                return false;
+            shown = xvfb.grab(face);
+        }
+        return true;
+    }
     void pressOn(const QString& window, const QString& key)
     {
-        xvfb.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        QThread::msleep(300);
+        ASSERT_TRUE(xvfb.activate(window)) << "the window did not take the focus";
         xvfb.xdotool({QStringLiteral("key"), key});
     }
 
@@ -77,6 +86,7 @@ protected:
             ids << QString::number(hex.trimmed().toULongLong(nullptr, 16));
         return ids;
     }
+    bool stacked(const QString& window) const { return stacking().contains(window); }
     bool stackedAbove(const QString& upper, const QString& lower) const
     {
         const QStringList order = stacking();
@@ -88,13 +98,17 @@ protected:
 
 TEST_F(DesktopProgramTest, SettingsWindowOffersNoMinimiseAndComesBackWithInputAfterAForcedOne)
 {
-    const QString clock = startClock();
+    const QString clock = startClock(true);
     ASSERT_FALSE(clock.isEmpty());
     QString settings = openSettings(clock);
     ASSERT_FALSE(settings.isEmpty());
-    QThread::msleep(500);
-    const QString actions = xvfb.output(QStringLiteral("xprop"),
-                                        {QStringLiteral("-id"), settings, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    // Set by the window manager once it has taken the window in.
+    QString actions;
+    EXPECT_TRUE(eventually([&] {
+        actions = xvfb.output(QStringLiteral("xprop"),
+                              {QStringLiteral("-id"), settings, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+        return actions.contains(QLatin1Char('='));
+    })) << actions.toStdString();
     EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << actions.toStdString();
     EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"))) << actions.toStdString();
     EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << actions.toStdString();
@@ -102,7 +116,13 @@ TEST_F(DesktopProgramTest, SettingsWindowOffersNoMinimiseAndComesBackWithInputAf
     // Forced anyway: the settings window, then the clock, which takes its dialog along.
     xvfb.xdotool({QStringLiteral("windowminimize"), settings});
     xvfb.xdotool({QStringLiteral("windowminimize"), clock});
-    QThread::msleep(500);
+    // Both were minimised once the program has noticed it of each (it may show them again at once).
+    QByteArray errors;
+    ASSERT_TRUE(eventually([&] {
+        errors += program->readAllStandardError();
+        return errors.contains("\"frmMain\" was minimised") && errors.contains("\"frmAtur\" was minimised");
+    })) << "nothing was minimised: "
+        << errors.toStdString();
     QProcess& second = run.start(xvfb.display());
     EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_TRUE(eventually([&] { return viewable(settings) && viewable(clock); }, 5000));
@@ -126,7 +146,9 @@ TEST_F(DesktopProgramTest, AltF4ClosesTheSettingsWindowButNotTheClock)
         << "the key does not reach the window manager";
 
     pressOn(clock, QStringLiteral("alt+F4"));
-    QThread::msleep(1000);
+    // Nothing may happen, so nothing to wait for: the clock goes on showing
+    // two more seconds, time for the window manager's request to have come.
+    EXPECT_TRUE(facesShown(clock, 2)) << "the clock stopped";
     EXPECT_TRUE(viewable(clock));
     EXPECT_TRUE(ProgramRun::isRunning(*program));
 }
@@ -162,7 +184,7 @@ TEST_F(DesktopProgramTest, BoxesOpenAboveTheClockKeptOnTop)
     const QString about = openAboutBox(clock);
     ASSERT_FALSE(about.isEmpty()) << "no about box";
     ASSERT_TRUE(xvfb.geometry(about).intersects(xvfb.geometry(clock))) << "the box and the clock overlap";
-    QThread::msleep(300);
+    ASSERT_TRUE(eventually([&] { return stacked(about); })) << "the window manager did not take the box in";
     EXPECT_TRUE(stackedAbove(about, clock)) << stacking().join(' ').toStdString();
     pressOn(about, QStringLiteral("Return"));
 
@@ -171,7 +193,7 @@ TEST_F(DesktopProgramTest, BoxesOpenAboveTheClockKeptOnTop)
     const QString box = xvfb.waitForWindow(second.processId(), QStringLiteral("^Aplikasi ini akan ditutup!$"), 20000);
     ASSERT_FALSE(box.isEmpty()) << "no box from the second start";
     ASSERT_TRUE(xvfb.geometry(box).intersects(xvfb.geometry(clock)));
-    QThread::msleep(300);
+    ASSERT_TRUE(eventually([&] { return stacked(box); })) << "the window manager did not take the box in";
     EXPECT_TRUE(stackedAbove(box, clock)) << stacking().join(' ').toStdString();
     if (!qEnvironmentVariableIsEmpty("LAKRI_SCREENSHOT_DIR"))
         xvfb.screenshot().save(qEnvironmentVariable("LAKRI_SCREENSHOT_DIR") + QStringLiteral("/box-above-clock.png"));

@@ -5,6 +5,8 @@
 #include "store/DayNames.h"
 #include "store/ScheduleStatements.h"
 #include "store/TimeText.h"
+#include "support/DesktopProgramFixture.h"
+#include "support/Eventually.h"
 #include "support/ProgramRun.h"
 #include "support/Xvfb.h"
 
@@ -46,12 +48,10 @@ QStringList storedAt(const QString& databasePath, const QString& time)
     return found;
 }
 
-TEST(EditorProgramTest, AnEntrySavedInTheEditorRingsAtItsSecondUnderAnOpenQuestion)
+using EditorProgramTest = DesktopProgramFixture;
+
+TEST_F(EditorProgramTest, AnEntrySavedInTheEditorRingsAtItsSecondUnderAnOpenQuestion)
 {
-    Xvfb xvfb;
-    if (!xvfb.isRunning() || !xvfb.startDesktop(QColor(0x3a, 0x6e, 0xa5)))
-        GTEST_SKIP() << "Xvfb, openbox, tint2, xsetroot or import is not installed";
-    ProgramRun run;
     QTemporaryDir out;
     const QString audio = out.filePath(QStringLiteral("bell.raw"));
     QDir().mkpath(QFileInfo(run.settingsPath()).absolutePath());
@@ -70,11 +70,8 @@ TEST(EditorProgramTest, AnEntrySavedInTheEditorRingsAtItsSecondUnderAnOpenQuesti
     QProcess& program = run.start(xvfb.display());
     const QString clock = xvfb.waitForWindow(program.processId(), QStringLiteral("^Lakri$"));
     ASSERT_FALSE(clock.isEmpty());
-    QThread::msleep(800); // the face is drawn and placed
-    const QPoint face = xvfb.geometry(clock).topLeft() + QPoint(42, 60);
-    xvfb.xdotool({QStringLiteral("mousemove"), QString::number(face.x()), QString::number(face.y()),
-                  QStringLiteral("click"), QStringLiteral("3")});
-    QThread::msleep(500);
+    ASSERT_TRUE(xvfb.waitUntilDrawn(clock, kFace, kDesktop)) << "the face was not drawn";
+    ASSERT_FALSE(xvfb.openMenuAt(program.processId(), xvfb.geometry(clock).topLeft() + kFace).isEmpty()) << "no menu";
     press(xvfb, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     ASSERT_FALSE(xvfb.waitForWindow(program.processId(), QStringLiteral("^Pengaturan$")).isEmpty());
 
@@ -93,10 +90,10 @@ TEST(EditorProgramTest, AnEntrySavedInTheEditorRingsAtItsSecondUnderAnOpenQuesti
     press(xvfb, {QStringLiteral("Return"), QStringLiteral("Down"), QStringLiteral("alt+s")});
 
     QStringList stored;
-    for (int attempt = 0; attempt < 50 && stored.size() < 7; ++attempt) {
+    eventually([&] {
         stored = storedAt(run.databasePath(), time);
-        QThread::msleep(100);
-    }
+        return stored.size() >= 7;
+    });
     ASSERT_EQ(stored.size(), 7) << "the editor did not save the entry for every day: "
                                 << stored.join(", ").toStdString();
     EXPECT_TRUE(stored.contains(DayNames::name(due.date().dayOfWeek()) + QStringLiteral(" Sound/Pembuka.mp3")));

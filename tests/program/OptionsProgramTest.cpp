@@ -1,12 +1,12 @@
 // The built program on a desktop under a private X server: the options tab
 // of its settings window acting on the running clock.
 #include "support/DesktopProgramFixture.h"
+#include "support/Eventually.h"
 #include "support/Xvfb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,7 @@ protected:
     }
     bool waitForState(const QString& window, bool above)
     {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (windowState(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")) == above)
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
+        return eventually([&] { return windowState(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")) == above; });
     }
 };
 
@@ -47,24 +42,25 @@ TEST_F(OptionsProgramTest, KeepOnTopActsOnTheClockAtOnce)
     QProcess& program = run.start(xvfb.display());
     const QString clock = xvfb.waitForWindow(program.processId(), QStringLiteral("^Lakri$"));
     ASSERT_FALSE(clock.isEmpty());
-    QThread::msleep(800);
+    ASSERT_TRUE(xvfb.waitUntilDrawn(clock, kFace, kDesktop)) << "the face was not drawn";
     EXPECT_FALSE(windowState(clock).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
     // "Pengaturan" from the clock's menu, then the options tab.
-    const QPoint face = xvfb.geometry(clock).topLeft() + QPoint(42, 60);
-    xvfb.xdotool({QStringLiteral("mousemove"), QString::number(face.x()), QString::number(face.y()),
-                  QStringLiteral("click"), QStringLiteral("3")});
-    QThread::msleep(500);
+    ASSERT_FALSE(xvfb.openMenuAt(program.processId(), xvfb.geometry(clock).topLeft() + kFace).isEmpty()) << "no menu";
     xvfb.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                   QStringLiteral("Return")});
     const QString settings = xvfb.waitForWindow(program.processId(), QStringLiteral("^Pengaturan$"));
     ASSERT_FALSE(settings.isEmpty());
-    QThread::msleep(500);
-    xvfb.xdotool({QStringLiteral("key"), QStringLiteral("--window"), settings, QStringLiteral("alt+p")});
-    QThread::msleep(300);
-
     // Check6's box: the frame's place on the tab plus the box's own place in it.
-    const QPoint check6 = xvfb.geometry(settings).topLeft() + QPoint(47, 112);
+    const QPoint inTab(47, 112);
+    const QPoint check6 = xvfb.geometry(settings).topLeft() + inTab;
+    // The first tab drawn there, and the window active (a tab's shortcut acts in the active window only).
+    ASSERT_TRUE(xvfb.waitUntilDrawn(settings, inTab, kDesktop)) << "the settings window was not drawn";
+    ASSERT_TRUE(xvfb.waitForFocus(settings)) << "the settings window did not take the focus";
+    const QRect around(check6 - QPoint(8, 8), QSize(16, 16));
+    const QImage firstTab = xvfb.grab(around);
+    xvfb.xdotool({QStringLiteral("key"), QStringLiteral("--window"), settings, QStringLiteral("alt+p")});
+    ASSERT_TRUE(eventually([&] { return xvfb.grab(around) != firstTab; })) << "the options tab did not show";
     click(check6);
     EXPECT_TRUE(waitForState(clock, true)) << windowState(clock).toStdString();
     EXPECT_TRUE(settingsText().contains(QStringLiteral("\"TopMost\": \"Y\""))) << settingsText().toStdString();

@@ -1,5 +1,7 @@
 // Whole-program checks of start-up: the built binary, run from a copy of
 // its program folder with its own home.
+#include "platform/LocalSingleInstance.h"
+#include "support/Eventually.h"
 #include "support/ProgramRun.h"
 #include "support/Xvfb.h"
 
@@ -9,19 +11,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <signal.h>
 
 namespace {
 
-// Waits until the running program answers for its single-instance socket,
-// shown by a second start ending at once.
-bool waitUntilSettled(QProcess& process, int ms = 1500)
+// Waits until the started program is the one running copy: it holds the
+// single-instance lock of the run's user, and runs.
+bool waitUntilSettled(ProgramRun& run, QProcess& process)
 {
-    return !process.waitForFinished(ms);
+    const QString runtime = run.environment().value(QStringLiteral("XDG_RUNTIME_DIR"));
+    return eventually([&] { return LocalSingleInstance::runningPrimaryPid(runtime) == process.processId(); }, 10000) &&
+           ProgramRun::isRunning(process);
 }
 
 class StartupProgramTest : public ::testing::Test
@@ -69,8 +74,12 @@ TEST_F(StartupProgramTest, FolderOrForeignFileInPlaceOfTheScheduleIsReportedAndL
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        QProcess& process = run.start(xvfb.display());
-        expectBoxThenEnd(xvfb, run, process);
+        // Each case on a server of its own, as a user's session would be: one that served the
+        // previous case (it no longer resets between clients) loses the next case's box.
+        Xvfb server;
+        ASSERT_TRUE(server.isRunning());
+        QProcess& process = run.start(server.display());
+        expectBoxThenEnd(server, run, process);
         if (folder) {
             EXPECT_TRUE(QFileInfo(run.databasePath()).isDir());
         } else {
@@ -107,7 +116,13 @@ TEST_F(StartupProgramTest, FiveSimultaneousStartsLeaveExactlyOneAndAKilledOneIsR
     std::vector<QProcess*> starts;
     for (int i = 0; i < 5; ++i)
         starts.push_back(&run.start());
-    QThread::sleep(4);
+    // The four that find a copy running ask it to come forward and end.
+    eventually(
+        [&] {
+            return std::count_if(starts.begin(), starts.end(),
+                                 [](QProcess* process) { return !ProgramRun::isRunning(*process); }) >= 4;
+        },
+        10000);
     int running = 0;
     QProcess* survivor = nullptr;
     for (QProcess* process : starts) {
@@ -121,7 +136,7 @@ TEST_F(StartupProgramTest, FiveSimultaneousStartsLeaveExactlyOneAndAKilledOneIsR
     ::kill(pid_t(survivor->processId()), SIGKILL);
     survivor->waitForFinished(3000);
     QProcess& after = run.start();
-    EXPECT_TRUE(waitUntilSettled(after)) << "a start after a crash must run";
+    EXPECT_TRUE(waitUntilSettled(run, after)) << "a start after a crash must run";
 }
 
 // A running copy that is stopped (or hung) keeps its lock but cannot answer:

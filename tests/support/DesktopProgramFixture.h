@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ class DesktopProgramFixture : public ::testing::Test
 {
 protected:
     static inline const QColor kDesktop{0x3a, 0x6e, 0xa5};
+    // A point of the clock's face, from its window's corner: right-clicked for its menu.
+    static constexpr QPoint kFace{42, 60};
 
     void SetUp() override
     {
