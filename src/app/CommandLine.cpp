@@ -55,8 +55,8 @@ int next()
     ScheduleConnection connection;
     try {
         connection.openReadOnly(folder.databasePath());
-        ScheduleStatements statements = connection.statements();
-        print(NextBells(statements, locale).report(clock.now()));
+        Timetable timetable = connection.timetable();
+        print(NextBells(timetable, locale).report(clock.now()));
         return 0;
     } catch (const DatabaseError& error) {
         print(QStringLiteral("Jadwal \"%1\" tidak dapat dibaca: %2 - %3\n")

@@ -162,7 +162,7 @@ bool BellHeartbeat::lookUp(const QDateTime& second)
     // Every copy keeps the day's bells, so one that takes over rings at once.
     keepBellsFor(second);
     if (m_ringsHere) {
-        if (const DayBell* due = m_bells.at(second)) {
+        if (const BellEntry* due = m_bells.at(second)) {
             ScheduledBell rang = m_trigger.ring(*due);
             rang.due = second;
             events().bellPlayed(rang);

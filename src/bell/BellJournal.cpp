@@ -77,7 +77,7 @@ void BellJournal::bellPlayed(const ScheduledBell& bell)
 {
     played(QStringLiteral("bel"),
            {{QStringLiteral("jadwal"), timeText(bell.due)},
-            {QStringLiteral("id"), bell.entryId},
+            {QStringLiteral("id"), QString::number(bell.entryId)},
             {QStringLiteral("hari"), bell.day},
             {QStringLiteral("jam"), bell.time},
             {QStringLiteral("ket"), bell.description},

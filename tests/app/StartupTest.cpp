@@ -185,7 +185,7 @@ TEST_F(StartupTest, AScheduleReplacedByAnotherProgramShowsInTheOpenEditorAtTheNe
     {
         ScheduleConnection other;
         other.open(program->databasePath());
-        other.statements().fullDelete();
+        other.timetable().removeAll();
     }
     startup.clockWindow()->heartbeat().beat();
     EXPECT_EQ(list->rowCount(), 0);
