@@ -66,11 +66,11 @@ struct Bench
                    program.launcher, device,           program.end,        program.registry}
     {
         program.openSchedule();
-        program.connection.statements().fullDelete();
+        program.connection.timetable().removeAll();
     }
     void entry(int day, const QString& time, const QString& path)
     {
-        program.connection.statements().entryInsert({DayNames::name(day), time, path, QStringLiteral("BENCH"), day});
+        program.connection.timetable().add({DayNames::name(day), time, path, QStringLiteral("BENCH"), day});
     }
     QString filePath(const QString& name) const { return program.m_dir.filePath(name); }
 
@@ -261,7 +261,7 @@ void lookup()
     for (int i = 0; i < runs; ++i) {
         const int second = i * 4 % 86400;
         timer.start();
-        if (const DayBell* due = bells.at(QDateTime(monday, QTime(second / 3600, second / 60 % 60, second % 60)))) {
+        if (const BellEntry* due = bells.at(QDateTime(monday, QTime(second / 3600, second / 60 % 60, second % 60)))) {
             trigger.ring(*due);
             ++rang;
         }

@@ -12,7 +12,7 @@
 #include "editor/ScheduleTab.h"
 #include "store/Database.h"
 #include "store/DayNames.h"
-#include "store/ScheduleStatements.h"
+#include "store/Timetable.h"
 #include "store/TimeText.h"
 #include "support/TestProgram.h"
 
@@ -37,15 +37,15 @@ constexpr int kEntries = 10000;
 void fill(const QString& databasePath)
 {
     auto database = Database::openExisting(databasePath);
-    ScheduleStatements statements(*database);
+    Timetable timetable(*database);
     database->execute(QStringLiteral("BEGIN")); // setting up only; the editor itself runs without transactions
     quint32 seed = 11;
     for (int i = 0; i < kEntries; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const int second = int(seed % 86400);
         const int day = int(seed >> 24) % 7 + 1;
-        statements.entryInsert({DayNames::name(day), TimeText::from(second / 3600, second / 60 % 60, second % 60),
-                                QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("PERGANTIAN JAM PELAJARAN"), day});
+        timetable.add({DayNames::name(day), TimeText::from(second / 3600, second / 60 % 60, second % 60),
+                       QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("PERGANTIAN JAM PELAJARAN"), day});
     }
     database->execute(QStringLiteral("COMMIT"));
 }
@@ -99,17 +99,17 @@ int main(int argc, char** argv)
     TestProgram program;
     fill(program.databasePath());
     program.openSchedule();
-    std::printf("entries: %lld\n", static_cast<long long>(program.connection.statements().fullListing().rowCount()));
+    std::printf("entries: %lld\n", static_cast<long long>(program.connection.timetable().listAll().size()));
 
     // The parts a refresh of all days is made of: the query alone, then seven inserts alone.
-    figure("listing-all", runs, 0, {}, [&] { program.connection.statements().fullListing(); });
+    figure("listing-all", runs, 0, {}, [&] { program.connection.timetable().listAll(); });
     figure("insert-7", runs, 0, {}, [&] {
-        QVector<ScheduleEntry> seven;
+        QVector<BellEntry> seven;
         for (int d = 1; d <= 7; ++d)
             seven.append({DayNames::name(d), QStringLiteral("23:59:00"), QString(), QStringLiteral("X"), d});
-        program.connection.statements().insertEach(seven);
+        program.connection.timetable().addEach(seven);
     });
-    program.connection.statements().dayDelete(QStringLiteral("X")); // nothing: the copies keep their day names
+    program.connection.timetable().removeDay(QStringLiteral("X")); // nothing: the copies keep their day names
 
     std::unique_ptr<ScheduleTab> tab;
     figure(

@@ -1,7 +1,7 @@
 // Options tab benchmark, on a schedule of 10,000 entries. Prints one line per figure:
 //   backup          one backup through the Backup button's routine (copy, rename, sync)
 //   printout        the timetable written (listing, layout, file) and handed to the viewer
-//   lookups         the bell's day-and-time lookup on the program's connection, every 5 ms,
+//   lookups         the bell's read of a day on the program's connection, every 5 ms,
 //                   first alone and then while backups run back to back: how late the
 //                   timer fired and how long the lookup took
 //
@@ -79,19 +79,18 @@ int main(int argc, char** argv)
     QDir().mkpath(folderPath + QStringLiteral("/Backup"));
     {
         // 10,000 entries spread over the week, each with a long description.
-        ScheduleStatements statements = connection.statements();
-        statements.fullDelete();
+        Timetable timetable = connection.timetable();
+        timetable.removeAll();
         for (int i = 0; i < 10000; ++i) {
             const int day = i % 7 + 1;
             const QTime time = QTime(6, 0).addSecs((i / 7) * 30);
-            statements.entryInsert({DayNames::name(day), TimeText::from(time),
-                                    QStringLiteral("/usr/share/lakri/Sound/bel-%1.mp3").arg(i % 20),
-                                    QStringLiteral("PERGANTIAN JAM PELAJARAN KE-%1 KELAS %2").arg(i % 9).arg(i % 30),
-                                    day});
+            timetable.add({DayNames::name(day), TimeText::from(time),
+                           QStringLiteral("/usr/share/lakri/Sound/bel-%1.mp3").arg(i % 20),
+                           QStringLiteral("PERGANTIAN JAM PELAJARAN KE-%1 KELAS %2").arg(i % 9).arg(i % 30), day});
         }
     }
     std::printf("schedule   %lld entries, %lld bytes\n",
-                static_cast<long long>(connection.statements().fullListing().rowCount()),
+                static_cast<long long>(connection.timetable().listAll().size()),
                 QFileInfo(folder.databasePath()).size());
 
     program.boxes.sayYes = true;
@@ -119,7 +118,7 @@ int main(int argc, char** argv)
     std::printf("printout   %lld bytes in %s\n", QFileInfo(SchedulePrintout::filePath()).size(),
                 qPrintable(SchedulePrintout::filePath()));
 
-    // The bell's lookup driven by a timer, as the clock drives it, with and without backups.
+    // The bell's read of a day driven by a timer, with and without backups.
     const auto lookups = [&](bool withBackups, Figures& late, Figures& took) {
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
@@ -131,7 +130,7 @@ int main(int argc, char** argv)
             due = since.elapsed() + 5;
             QElapsedTimer timer;
             timer.start();
-            connection.statements().dayAndTimeLookup(QStringLiteral("Senin"), QStringLiteral("07:00:00"));
+            connection.timetable().ringingOn(QStringLiteral("Senin"));
             took.add(elapsedMs(timer));
         });
         since.start();

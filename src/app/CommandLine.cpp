@@ -41,8 +41,8 @@ int next(const CommandLine::Facilities& with)
     ScheduleConnection connection;
     try {
         connection.openReadOnly(folder.databasePath());
-        ScheduleStatements statements = connection.statements();
-        print(NextBells(statements, with.locale).report(with.clock.now()));
+        Timetable timetable = connection.timetable();
+        print(NextBells(timetable, with.locale).report(with.clock.now()));
         return 0;
     } catch (const DatabaseError& error) {
         print(QStringLiteral("Jadwal \"%1\" tidak dapat dibaca: %2 - %3\n")

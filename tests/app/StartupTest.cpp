@@ -187,7 +187,7 @@ TEST_F(StartupTest, AScheduleReplacedByAnotherProgramShowsInTheOpenEditorAtTheNe
     {
         ScheduleConnection other;
         other.open(program->databasePath());
-        other.statements().fullDelete();
+        other.timetable().removeAll();
     }
     startup.bellService()->beat();
     EXPECT_EQ(list->rowCount(), 0);

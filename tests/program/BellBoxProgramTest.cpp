@@ -5,7 +5,7 @@
 #include "store/DatabaseError.h"
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
-#include "store/ScheduleStatements.h"
+#include "store/Timetable.h"
 #include "store/TimeText.h"
 #include "support/Eventually.h"
 #include "support/ProgramRun.h"
@@ -34,7 +34,7 @@ QDateTime wholeSecondIn(int seconds)
 void addEntry(const QString& schedule, const QDateTime& at)
 {
     auto database = Database::openExisting(schedule);
-    ScheduleStatements(*database).entryInsert({DayNames::name(at.date().dayOfWeek()), TimeText::from(at.time()),
+    Timetable(*database).add({DayNames::name(at.date().dayOfWeek()), TimeText::from(at.time()),
                                                QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("UJI"),
                                                at.date().dayOfWeek()});
 }

@@ -2,7 +2,7 @@
 // real sound pipeline into a file, and powering off through a stand-in systemctl.
 #include "store/Database.h"
 #include "store/DayNames.h"
-#include "store/ScheduleStatements.h"
+#include "store/Timetable.h"
 #include "store/TimeText.h"
 #include "support/Eventually.h"
 #include "support/ProgramRun.h"
@@ -46,8 +46,8 @@ QString fileSink(const QString& path)
 void addEntry(ProgramRun& run, const QDateTime& at, const QString& sound)
 {
     auto database = Database::openExisting(run.databasePath());
-    ScheduleStatements(*database).entryInsert({DayNames::name(at.date().dayOfWeek()), TimeText::from(at.time()), sound,
-                                               QStringLiteral("UJI"), at.date().dayOfWeek()});
+    Timetable(*database).add({DayNames::name(at.date().dayOfWeek()), TimeText::from(at.time()), sound,
+                              QStringLiteral("UJI"), at.date().dayOfWeek()});
 }
 
 // Waits until `boundary`, then for the output file to grow; the delay after the boundary, or -1.
@@ -187,9 +187,8 @@ TEST(BellProgramTest, AScheduleCopiedOverTheRunningOneRingsItsOwnBell)
     const QDateTime bell = wholeSecond(QDateTime::currentDateTime().addSecs(4));
     {
         auto database = Database::openExisting(backup);
-        ScheduleStatements(*database).entryInsert({DayNames::name(bell.date().dayOfWeek()), TimeText::from(bell.time()),
-                                                   QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("UJI"),
-                                                   bell.date().dayOfWeek()});
+        Timetable(*database).add({DayNames::name(bell.date().dayOfWeek()), TimeText::from(bell.time()),
+                                  QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("UJI"), bell.date().dayOfWeek()});
     }
     ASSERT_TRUE(writeFile(run.databasePath(), bytesOf(backup))); // in place, as cp does
 

@@ -3,7 +3,7 @@
 // confirmation box open; the bell still rings at its second.
 #include "store/Database.h"
 #include "store/DayNames.h"
-#include "store/ScheduleStatements.h"
+#include "store/Timetable.h"
 #include "store/TimeText.h"
 #include "support/DesktopProgramFixture.h"
 #include "support/Eventually.h"
@@ -38,9 +38,9 @@ QStringList storedAt(const QString& databasePath, const QString& time)
     QStringList found;
     try {
         auto database = Database::openExisting(databasePath);
-        for (QueryResult all = ScheduleStatements(*database).fullListing(); !all.atEnd(); all.moveNext()) {
-            if (all.value(u"Jam") == time)
-                found << all.value(u"Hari") + QLatin1Char(' ') + all.value(u"Data");
+        for (const BellEntry& entry : Timetable(*database).listAll()) {
+            if (entry.time == time)
+                found << entry.day + QLatin1Char(' ') + entry.sound;
         }
     } catch (const DatabaseError&) {
         // busy for a moment while the program writes: asked again

@@ -12,7 +12,7 @@ SimulationResult simulateBells(const QDateTime& from, const QDateTime& to, int e
 {
     EngineTestProgram program;
     program.openSchedule();
-    program.connection.statements().fullDelete();
+    program.connection.timetable().removeAll();
     // The high bits of a linear congruential generator; its low bits repeat quickly.
     auto random = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
 
@@ -22,7 +22,7 @@ SimulationResult simulateBells(const QDateTime& from, const QDateTime& to, int e
     SimulationResult result;
     auto add = [&](int day, const QString& time) {
         const QString path = QStringLiteral("/sim/%1/%2/%3").arg(day).arg(time).arg(result.entries++);
-        program.connection.statements().entryInsert({DayNames::name(day), time, path, QStringLiteral("SIM"), day});
+        program.connection.timetable().add({DayNames::name(day), time, path, QStringLiteral("SIM"), day});
         const QString key = QString::number(day) + time;
         if (!seconds.contains(key)) {
             seconds.insert(key);

@@ -1,6 +1,6 @@
 #include "BellCheck.h"
 
-#include "DayMatch.h"
+#include "BellTrigger.h"
 #include "platform/ErrorText.h"
 #include "platform/LocaleInfo.h"
 #include "platform/PowerOff.h"
@@ -15,6 +15,7 @@
 #include "store/DatabaseError.h"
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
+#include "store/TimeText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,20 +26,16 @@ namespace {
 
 using Kind = CheckFinding::Kind;
 
-struct Entry
+QString idText(qint64 id)
 {
-    QString id;
-    QString day;
-    QString time;
-    QString sound;
-    QString description;
-};
+    return id == BellEntry::kUnnumbered ? QStringLiteral("?") : QString::number(id);
+}
 
-QString describe(const Entry& entry)
+QString describe(const BellEntry& entry)
 {
-    QString text = QStringLiteral("Entri %1 (%2 %3").arg(entry.id, entry.day, entry.time);
-    if (!entry.description.isEmpty())
-        text += QStringLiteral(", \"%1\"").arg(entry.description);
+    QString text = QStringLiteral("Entri %1 (%2 %3").arg(idText(entry.id), entry.day, entry.time);
+    if (!entry.note.isEmpty())
+        text += QStringLiteral(", \"%1\"").arg(entry.note);
     return text + QLatin1Char(')');
 }
 
@@ -113,15 +110,10 @@ void BellCheck::checkSchedule(CheckReport& report)
         return;
     }
     ScheduleConnection connection;
-    QList<Entry> entries;
+    QList<BellEntry> entries;
     try {
         connection.openReadOnly(report.schedulePath);
-        QueryResult rows = connection.statements().fullListing();
-        for (; !rows.atEnd(); rows.moveNext()) {
-            entries.append({rows.value(QStringLiteral("id")), rows.value(QStringLiteral("Hari")),
-                            rows.value(QStringLiteral("Jam")), rows.value(QStringLiteral("Data")),
-                            rows.value(QStringLiteral("Ket"))});
-        }
+        entries = connection.timetable().listAll();
     } catch (const DatabaseError& error) {
         report.findings.append({Kind::Problem, QStringLiteral("Berkas jadwal \"%1\" tidak dapat dibaca: %2 - %3")
                                                    .arg(report.schedulePath)
@@ -137,11 +129,12 @@ void BellCheck::checkSchedule(CheckReport& report)
 
     // Entries that can never ring, and which second each ringing one takes.
     int neverRing = 0;
-    QMap<std::pair<int, QString>, QStringList> bySecond; // (day number, time) -> ids, in listing order
-    QHash<QString, Entry> byId;
-    for (const Entry& entry : entries) {
+    QMap<std::pair<int, QString>, QList<qint64>> bySecond; // (day number, time) -> ids, in listing order
+    QHash<qint64, BellEntry> byId;
+    for (const BellEntry& entry : entries) {
         byId.insert(entry.id, entry);
-        if (!DayMatch::isKnownDay(entry.day)) {
+        const int dayNumber = Timetable::dayNumberOf(entry.day);
+        if (dayNumber == 0) {
             ++neverRing;
             report.findings.append(
                 {Kind::Problem,
@@ -149,7 +142,7 @@ void BellCheck::checkSchedule(CheckReport& report)
                      .arg(describe(entry), entry.day, dayList())});
             continue;
         }
-        if (!DayMatch::isTimeText(entry.time)) {
+        if (!TimeText::isValid(entry.time)) {
             ++neverRing;
             report.findings.append(
                 {Kind::Problem,
@@ -158,34 +151,35 @@ void BellCheck::checkSchedule(CheckReport& report)
                      .arg(describe(entry), entry.time)});
             continue;
         }
-        int dayNumber = 0;
-        for (int d = 1; d <= 7 && dayNumber == 0; ++d) {
-            if (DayMatch::like(DayNames::name(d), entry.day))
-                dayNumber = d;
-        }
         bySecond[{dayNumber, entry.time}].append(entry.id);
     }
-    // Two entries in one second: the lookup's first row rings, the others never do.
+    // Two entries in one second: the day's first rings (as the bell reads the day), the others never do.
     int shadowed = 0;
+    QHash<int, QList<BellEntry>> ringing; // day number -> its entries as the bell reads them
     for (auto it = bySecond.cbegin(); it != bySecond.cend(); ++it) {
         if (it.value().size() < 2)
             continue;
-        QString first = it.value().first();
+        qint64 first = it.value().first();
         try {
-            const QueryResult found =
-                connection.statements().dayAndTimeLookup(DayNames::name(it.key().first), it.key().second);
-            if (!found.atEnd())
-                first = found.value(QStringLiteral("id"));
+            const int day = it.key().first;
+            if (!ringing.contains(day))
+                ringing.insert(day, connection.timetable().ringingOn(DayNames::name(day)));
+            for (const BellEntry& entry : std::as_const(ringing[day])) {
+                if (entry.time == it.key().second) {
+                    first = entry.id;
+                    break;
+                }
+            }
         } catch (const DatabaseError&) {
         }
-        for (const QString& id : it.value()) {
+        for (const qint64 id : it.value()) {
             if (id == first)
                 continue;
             ++shadowed;
             report.findings.append(
                 {Kind::Problem, QStringLiteral("%1: entri %2 jatuh pada detik yang sama dan berbunyi "
                                                "lebih dulu, jadi entri ini tidak pernah berbunyi.")
-                                    .arg(describe(byId.value(id)), first)});
+                                    .arg(describe(byId.value(id)), idText(first))});
         }
     }
     if (neverRing == 0 && shadowed == 0)
@@ -197,15 +191,15 @@ void BellCheck::checkSchedule(CheckReport& report)
     QStringList paths;
     QHash<QString, QStringList> users;
     QStringList noSound;
-    for (const Entry& entry : entries) {
+    for (const BellEntry& entry : entries) {
         if (entry.sound.trimmed().isEmpty()) {
-            noSound.append(entry.id);
+            noSound.append(idText(entry.id));
             continue;
         }
         const QString path = m_in.folder.soundPath(entry.sound);
         if (!users.contains(path))
             paths.append(path);
-        users[path].append(entry.id);
+        users[path].append(idText(entry.id));
     }
     if (!noSound.isEmpty())
         report.findings.append(
@@ -276,7 +270,7 @@ void BellCheck::checkLocale(CheckReport& report)
     QStringList wrong;
     for (int day = 1; day <= 7; ++day) {
         const QString regional = m_in.locale.longDayName(day);
-        if (!DayMatch::like(regional, DayNames::name(day)))
+        if (!Timetable::dayMatches(regional, DayNames::name(day)))
             wrong.append(QStringLiteral("\"%1\" untuk %2").arg(regional, DayNames::name(day)));
     }
     const QString locale = m_in.facts.timeLocale();

@@ -9,7 +9,7 @@
 struct ScheduledBell
 {
     QDateTime due; // the second it was due
-    QString entryId;
+    qint64 entryId = 0;
     QString day;
     QString time;
     QString description;

@@ -156,7 +156,7 @@ void BellHeartbeat::readFailed(const QDateTime& second, int number, const QStrin
     emit databaseFailed(number, description);
 }
 
-void BellHeartbeat::ring(const DayBell& bell, const QDateTime& second)
+void BellHeartbeat::ring(const BellEntry& bell, const QDateTime& second)
 {
     ScheduledBell rang = m_trigger.ring(bell);
     rang.due = second;
@@ -192,7 +192,7 @@ void BellHeartbeat::settleUnread(const QDateTime& from, const QDateTime& to, con
             second = QDateTime(second.date().addDays(1), QTime(0, 0)).addSecs(-1);
             continue;
         }
-        const DayBell* due = held.at(second);
+        const BellEntry* due = held.at(second);
         if (!due)
             continue;
         const qint64 age = second.secsTo(now);
@@ -229,7 +229,7 @@ bool BellHeartbeat::lookUp(const QDateTime& second)
                 m_unread.append({second, second});
         } else {
             settleUnread(second);
-            if (const DayBell* due = m_bells.at(second))
+            if (const BellEntry* due = m_bells.at(second))
                 ring(*due, second);
         }
     }

@@ -71,7 +71,7 @@ private:
     void readFailed(const QDateTime& second, int number, const QString& description, bool locked);
     // The trigger for one second; false when it has ended the program.
     bool lookUp(const QDateTime& second);
-    void ring(const DayBell& bell, const QDateTime& second);
+    void ring(const BellEntry& bell, const QDateTime& second);
     // The seconds passed while their day's bells could not be read, now that
     // they can: within the catch-up their bells ring late, older ones are
     // journaled as missed.

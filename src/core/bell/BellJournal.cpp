@@ -89,7 +89,7 @@ void BellJournal::programEnded()
 BellJournal::Fields BellJournal::bellFields(const ScheduledBell& bell)
 {
     return {{QStringLiteral("jadwal"), timeText(bell.due)},
-            {QStringLiteral("id"), bell.entryId},
+            {QStringLiteral("id"), QString::number(bell.entryId)},
             {QStringLiteral("hari"), bell.day},
             {QStringLiteral("jam"), bell.time},
             {QStringLiteral("ket"), bell.description},

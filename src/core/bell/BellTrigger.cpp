@@ -12,14 +12,14 @@
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 
-ScheduledBell BellTrigger::ring(const DayBell& bell)
+ScheduledBell BellTrigger::ring(const BellEntry& bell)
 {
     // Paths with blanks play as they are: the device takes any path unchanged.
-    m_watcher.setBellPath(m_services.folder.soundPath(bell.soundPath));
+    m_watcher.setBellPath(m_services.folder.soundPath(bell.sound));
     m_services.sound.play(m_watcher.bellPath());
     if (m_services.settings.isOn(SettingsKeys::Repeat))
         m_watcher.arm();
-    return {QDateTime(), bell.id, bell.day, bell.time, bell.description, m_watcher.bellPath()};
+    return {QDateTime(), bell.id, bell.day, bell.time, bell.note, m_watcher.bellPath()};
 }
 
 BellTrigger::PowerOff BellTrigger::powerOffIfDue(const QString& timeText)

@@ -26,7 +26,7 @@ public:
     };
 
     // Rings the entry and says what was played (its due second left for the caller).
-    ScheduledBell ring(const DayBell& bell);
+    ScheduledBell ring(const BellEntry& bell);
     // At the power-off time: starts the power-off and ends the program. When
     // the command cannot be started the program keeps running, so the
     // computer stays on with its bells.

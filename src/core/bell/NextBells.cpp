@@ -1,33 +1,23 @@
 #include "NextBells.h"
 
-#include "DayMatch.h"
 #include "platform/LocaleInfo.h"
-#include "store/ScheduleStatements.h"
+#include "store/Timetable.h"
 #include "store/TimeText.h"
 
-#include <QSet>
+#include <QMap>
 
 QList<UpcomingBell> NextBells::bellsOf(const QDate& date, const QString& after)
 {
-    const QString dayName = m_locale.longDayName(date.dayOfWeek());
-    // The seconds that hold an entry for this day, as the lookup would match it.
-    QStringList seconds;
-    QueryResult all = m_statements.fullListing();
-    for (; !all.atEnd(); all.moveNext()) {
-        const QString time = all.value(QStringLiteral("Jam"));
-        if (DayMatch::isTimeText(time) && time > after && DayMatch::like(dayName, all.value(QStringLiteral("Hari"))))
-            seconds.append(time);
+    // The first entry of each second after `after` rings; the time texts sort as the times do.
+    QMap<QString, BellEntry> bySecond;
+    for (const BellEntry& entry : m_timetable.ringingOn(m_locale.longDayName(date.dayOfWeek()))) {
+        if (TimeText::isValid(entry.time) && entry.time > after && !bySecond.contains(entry.time))
+            bySecond.insert(entry.time, entry);
     }
-    seconds.sort();
-    seconds.removeDuplicates();
     QList<UpcomingBell> bells;
-    for (const QString& second : seconds) {
-        const QueryResult found = m_statements.dayAndTimeLookup(dayName, second);
-        if (found.atEnd())
-            continue;
-        bells.append({QDateTime(date, QTime::fromString(second, QStringLiteral("HH:mm:ss"))),
-                      found.value(QStringLiteral("Ket")), found.value(QStringLiteral("Data"))});
-    }
+    for (const BellEntry& entry : std::as_const(bySecond))
+        bells.append(
+            {QDateTime(date, QTime::fromString(entry.time, QStringLiteral("HH:mm:ss"))), entry.note, entry.sound});
     return bells;
 }
 

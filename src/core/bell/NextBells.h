@@ -8,7 +8,7 @@
 
 class LocaleInfo;
 class ProgramFolder;
-class ScheduleStatements;
+class Timetable;
 
 struct UpcomingBell
 {
@@ -18,12 +18,12 @@ struct UpcomingBell
 };
 
 // `lakri --next`: today's remaining bells and tomorrow's first, found as the
-// trigger finds them: the regional day name, each second looked up, the
-// first row of a second the one that rings.
+// bell finds them: the entries the regional day name rings
+// (Timetable::ringingOn), the first of a second the one that rings.
 class NextBells
 {
 public:
-    NextBells(ScheduleStatements& statements, LocaleInfo& locale) : m_statements(statements), m_locale(locale) {}
+    NextBells(Timetable& timetable, LocaleInfo& locale) : m_timetable(timetable), m_locale(locale) {}
 
     // Bells after now (not the current second) until midnight, in order. Throws DatabaseError.
     QList<UpcomingBell> remainingToday(const QDateTime& now);
@@ -38,6 +38,6 @@ public:
 private:
     QList<UpcomingBell> bellsOf(const QDate& date, const QString& after);
 
-    ScheduleStatements& m_statements;
+    Timetable& m_timetable;
     LocaleInfo& m_locale;
 };

@@ -7,14 +7,11 @@
 TodaysBells::Day TodaysBells::read(const QDate& date)
 {
     Day day{date, {}};
-    QueryResult rows = m_connection.statements().dayEntries(m_locale.longDayName(date.dayOfWeek()));
-    day.byTime.reserve(rows.rowCount());
-    for (; !rows.atEnd(); rows.moveNext()) {
-        const QString time = rows.value(QStringLiteral("Jam"));
-        if (day.byTime.contains(time))
-            continue; // a later row of the same second never rings
-        day.byTime.insert(time, {rows.value(QStringLiteral("id")), rows.value(QStringLiteral("Hari")), time,
-                                 rows.value(QStringLiteral("Ket")), rows.value(QStringLiteral("Data"))});
+    const QList<BellEntry> entries = m_connection.timetable().ringingOn(m_locale.longDayName(date.dayOfWeek()));
+    day.byTime.reserve(entries.size());
+    for (const BellEntry& entry : entries) {
+        if (!day.byTime.contains(entry.time)) // a later entry of the same second never rings
+            day.byTime.insert(entry.time, entry);
     }
     return day;
 }
@@ -25,7 +22,7 @@ void TodaysBells::resolve(const QDate& date)
     m_days.swap(days);
 }
 
-const DayBell* TodaysBells::at(const QDateTime& second) const
+const BellEntry* TodaysBells::at(const QDateTime& second) const
 {
     for (const Day& day : m_days) {
         if (day.date.isValid() && day.date == second.date()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/BellEntry.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -10,24 +12,14 @@
 class LocaleInfo;
 class ScheduleConnection;
 
-// One schedule entry that rings, as the day's lookup found it.
-struct DayBell
-{
-    QString id;
-    QString day;
-    QString time;
-    QString description;
-    QString soundPath; // as stored
-};
-
 // The bells of the day, held in memory: read from the schedule once (at the
 // start, at midnight, whenever the file or its content changed) and looked
 // up every second without touching the file, so a bell never waits for, nor
 // is lost to, another program's lock at its second. The next day is read
 // with it, so midnight rings even while the file cannot be read. A day's
 // entries are those the regional day name matches, the first of each time
-// the one that rings (ScheduleStatements::dayEntries). This is the one place
-// that decides what a day rings.
+// the one that rings (Timetable::ringingOn). This is the one place that
+// decides what a day rings.
 class TodaysBells
 {
 public:
@@ -42,13 +34,13 @@ public:
     bool holds(const QDate& date) const { return date.isValid() && (m_days[0].date == date || m_days[1].date == date); }
     // The entry that rings at second; none when there is none, or the
     // second's day is not held.
-    const DayBell* at(const QDateTime& second) const;
+    const BellEntry* at(const QDateTime& second) const;
 
 private:
     struct Day
     {
         QDate date;
-        QHash<QString, DayBell> byTime;
+        QHash<QString, BellEntry> byTime;
     };
     Day read(const QDate& date);
 

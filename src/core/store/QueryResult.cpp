@@ -31,3 +31,12 @@ QString QueryResult::value(QStringView column) const
     }
     throw DatabaseError(SQLITE_ERROR, QStringLiteral("No such column: ") + column.toString());
 }
+
+QString QueryResult::value(int column) const
+{
+    if (atEnd())
+        throw DatabaseError(SQLITE_MISUSE, QStringLiteral("No current row"));
+    if (column < 0 || column >= m_columns.size())
+        throw DatabaseError(SQLITE_RANGE, QStringLiteral("No column %1").arg(column));
+    return m_rows.at(m_current).at(column);
+}

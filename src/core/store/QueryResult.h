@@ -22,6 +22,8 @@ public:
     // The current row's value of a column, the name matched without regard to case.
     // Throws DatabaseError when there is no current row or no such column.
     QString value(QStringView column) const;
+    // The current row's value of the column at this position of the statement's result.
+    QString value(int column) const;
 
 private:
     QStringList m_columns;

@@ -70,9 +70,9 @@ bool ScheduleConnection::isLockedOut(const DatabaseError& error)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-ScheduleStatements ScheduleConnection::statements()
+Timetable ScheduleConnection::timetable()
 {
     if (!m_database)
         throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Database connection is closed"));
-    return ScheduleStatements(*m_database);
+    return Timetable(*m_database);
 }

@@ -3,7 +3,7 @@
 #include "Database.h"
 #include "DatabaseError.h"
 #include "platform/FileStamp.h"
-#include "ScheduleStatements.h"
+#include "Timetable.h"
 
 #include <memory>
 
@@ -44,9 +44,9 @@ public:
     // The failure is another program's lock on the file, held for the moment.
     static bool isLockedOut(const DatabaseError& error);
 
-    // The statements on the open connection; throws DatabaseError when
+    // The entries of the open connection's file; throws DatabaseError when
     // released or while the file cannot be opened.
-    ScheduleStatements statements();
+    Timetable timetable();
 
 private:
     std::unique_ptr<Database> m_database;

@@ -1,5 +1,7 @@
 #include "TimeText.h"
 
+#include <QRegularExpression>
+
 namespace TimeText {
 
 QString from(int hour, int minute, int second)
@@ -11,6 +13,12 @@ QString from(int hour, int minute, int second)
 QString from(const QTime& time)
 {
     return from(time.hour(), time.minute(), time.second());
+}
+
+bool isValid(const QString& text)
+{
+    static const QRegularExpression time(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
+    return time.match(text).hasMatch();
 }
 
 } // namespace TimeText

@@ -8,4 +8,6 @@
 namespace TimeText {
 QString from(int hour, int minute, int second);
 QString from(const QTime& time);
+// A time text the clock can ever show: HH:MM:SS, two digits each, in range.
+bool isValid(const QString& text);
 } // namespace TimeText

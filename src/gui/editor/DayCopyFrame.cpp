@@ -104,13 +104,12 @@ bool DayCopyFrame::copyEntries(const QString& source, const QString& target, int
 {
     InsertOutcome outcome;
     try {
-        ScheduleStatements statements = m_services.connection.statements();
+        Timetable timetable = m_services.connection.timetable();
         // The listing is read whole before the first insert: copying a day onto itself copies each entry once.
-        QVector<ScheduleEntry> copies;
-        for (QueryResult entries = statements.dayListing(source); !entries.atEnd(); entries.moveNext()) {
-            copies.append({target, entries.value(u"Jam"), entries.value(u"Data"), entries.value(u"Ket"), targetNumber});
-        }
-        outcome = statements.insertEach(copies);
+        QVector<BellEntry> copies;
+        for (const BellEntry& entry : timetable.listDay(source))
+            copies.append({target, entry.time, entry.sound, entry.note, targetNumber});
+        outcome = timetable.addEach(copies);
     } catch (const DatabaseError& error) {
         outcome.failure = error;
     }

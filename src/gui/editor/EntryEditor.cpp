@@ -246,14 +246,14 @@ void EntryEditor::checkAll(bool checked)
     focusIfShown(m_hour);
 }
 
-void EntryEditor::loadEntry(const QString& day, const QString& time, const QString& soundPath,
-                            const QString& description)
+void EntryEditor::loadEntry(const BellEntry& entry)
 {
-    m_loaded = {day, time, soundPath, description};
-    m_music->setText(soundPath);
-    m_description->setText(description);
+    m_loaded = entry;
+    m_music->setText(entry.sound);
+    m_description->setText(entry.note);
     for (int i = 0; i < m_days->count(); ++i)
-        m_days->item(i)->setCheckState(m_days->item(i)->text() == day ? Qt::Checked : Qt::Unchecked);
+        m_days->item(i)->setCheckState(m_days->item(i)->text() == entry.day ? Qt::Checked : Qt::Unchecked);
+    const QString& time = entry.time;
     // A time stored without seconds (07:30) loads with second 00.
     m_hour->setText(time.left(2));
     m_minute->setText(time.mid(3, 2));
@@ -372,8 +372,12 @@ void EntryEditor::save()
                 m_services.boxes.information(staleEntryText());
                 return;
             }
-            m_services.connection.statements().entryUpdate(QString::number(m_selectedId), time, m_music->text(),
-                                                           m_description->text());
+            BellEntry changed = m_loaded;
+            changed.id = m_selectedId;
+            changed.time = time;
+            changed.sound = m_music->text();
+            changed.note = m_description->text();
+            m_services.connection.timetable().change(changed);
         } catch (const DatabaseError& error) {
             EditorSupport::reportDatabaseError(m_services.boxes, error);
             return;
@@ -385,11 +389,11 @@ void EntryEditor::save()
 
 bool EntryEditor::stillAsLoaded()
 {
-    const QueryResult entry = m_services.connection.statements().entryFetch(QString::number(m_selectedId));
-    if (entry.atEnd())
+    const std::optional<BellEntry> now = m_services.connection.timetable().entry(m_selectedId);
+    if (!now)
         return false;
-    const QStringList now = {entry.value(u"Hari"), entry.value(u"Jam"), entry.value(u"Data"), entry.value(u"Ket")};
-    if (now == m_loaded)
+    if (now->day == m_loaded.day && now->time == m_loaded.time && now->sound == m_loaded.sound &&
+        now->note == m_loaded.note)
         return true;
     qCWarning(lcEditor) << "entry" << m_selectedId << "changed outside the editor since it was opened; not saved";
     return false;
@@ -413,13 +417,13 @@ QList<QListWidgetItem*> EntryEditor::checkedDays() const
 
 bool EntryEditor::insertCheckedDays(const QString& time)
 {
-    QVector<ScheduleEntry> entries;
+    QVector<BellEntry> entries;
     const QList<QListWidgetItem*> checked = checkedDays();
     for (QListWidgetItem* day : checked)
         entries.append({day->text(), time, m_music->text(), m_description->text(), m_days->row(day) + 1});
     InsertOutcome outcome;
     try {
-        outcome = m_services.connection.statements().insertEach(entries);
+        outcome = m_services.connection.timetable().addEach(entries);
     } catch (const DatabaseError& error) {
         outcome.failure = error;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/Services.h"
+#include "store/BellEntry.h"
 
 #include <QGroupBox>
 
@@ -37,7 +38,7 @@ public:
     void save();
 
     // The clicked entry of the list, into the fields (the frame stays as it is).
-    void loadEntry(const QString& day, const QString& time, const QString& soundPath, const QString& description);
+    void loadEntry(const BellEntry& entry);
     void setSelectedId(qint64 id) { m_selectedId = id; }
     qint64 selectedId() const { return m_selectedId; }
     Mode mode() const { return m_mode; }
@@ -97,8 +98,8 @@ private:
     Services& m_services;
     Mode m_mode = Mode::Change;
     qint64 m_selectedId = 0;
-    // Day, time, sound and description as the clicked entry was read.
-    QStringList m_loaded;
+    // The clicked entry as it was read.
+    BellEntry m_loaded;
     // The fields as that entry filled them, to tell a change typed since.
     QStringList m_shownAtLoad;
     // The sound a new entry's save left chosen for the next one: no typing of its own.

@@ -2,7 +2,7 @@
 
 ScheduleListModel::ScheduleListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ScheduleListModel::setRows(QVector<Row> rows)
+void ScheduleListModel::setRows(QList<BellEntry> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -24,7 +24,19 @@ QVariant ScheduleListModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return m_rows.at(index.row()).at(std::size_t(index.column()));
+    const BellEntry& entry = m_rows.at(index.row());
+    switch (index.column()) {
+    case 0:
+        return entry.isNumbered() ? QString::number(entry.id) : QStringLiteral("?");
+    case 1:
+        return entry.day;
+    case 2:
+        return entry.time;
+    case 3:
+        return entry.note;
+    default:
+        return {};
+    }
 }
 
 QVariant ScheduleListModel::headerData(int section, Qt::Orientation orientation, int role) const

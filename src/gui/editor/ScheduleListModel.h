@@ -1,27 +1,22 @@
 #pragma once
 
+#include "store/BellEntry.h"
+
 #include <QAbstractTableModel>
-#include <QStringList>
-#include <QVector>
-
-#include <array>
-
-class QueryResult;
+#include <QList>
 
 // The rows of the schedule list: id, day, time and description of each
-// listed entry, as the listing returned them. Plain texts, so that a week of
+// listed entry, as the listing returned them. Plain values, so that a week of
 // ten thousand entries is listed at once.
 class ScheduleListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    using Row = std::array<QString, 4>;
-
     explicit ScheduleListModel(QObject* parent = nullptr);
 
     // Replaces every row.
-    void setRows(QVector<Row> rows);
-    const Row& row(int index) const { return m_rows.at(index); }
+    void setRows(QList<BellEntry> rows);
+    const BellEntry& row(int index) const { return m_rows.at(index); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -29,5 +24,5 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QVector<Row> m_rows;
+    QList<BellEntry> m_rows;
 };

@@ -160,16 +160,13 @@ void ScheduleTab::refreshList()
     const int index = m_filter->currentIndex();
     m_copyCommand->setEnabled(index != kAllDays);
 
-    QVector<ScheduleListModel::Row> rows;
+    QList<BellEntry> rows;
     try {
-        ScheduleStatements statements = m_services.connection.statements();
-        QueryResult result =
-            index == kAllDays ? statements.fullListing() : statements.dayListing(m_filter->currentText());
-        rows.reserve(result.rowCount());
-        for (; !result.atEnd(); result.moveNext())
-            rows.append({result.value(u"id"), result.value(u"Hari"), result.value(u"Jam"), result.value(u"Ket")});
+        Timetable timetable = m_services.connection.timetable();
+        rows = index == kAllDays ? timetable.listAll() : timetable.listDay(m_filter->currentText());
+        const qsizetype count = rows.size();
         m_rows->setRows(std::move(rows));
-        m_count->setText(countText(result.rowCount()));
+        m_count->setText(countText(count));
     } catch (const DatabaseError& error) {
         m_rows->setRows(std::move(rows)); // what was read stays; the count keeps its text
         EditorSupport::reportDatabaseError(m_services.boxes, error);
@@ -195,25 +192,24 @@ void ScheduleTab::selectionChanged()
 void ScheduleTab::rowChosen(const QModelIndex& index)
 {
     setRowCommandsEnabled(true);
-    const QString number = m_rows->row(index.row()).at(0);
-    bool ok = false;
-    const qint64 id = number.toLongLong(&ok);
-    if (!ok) {
-        qCWarning(lcEditor) << "listed entry without a number:" << number;
+    const BellEntry& listed = m_rows->row(index.row());
+    if (!listed.isNumbered()) {
+        qCWarning(lcEditor) << "listed entry without a number:" << listed.day << listed.time << listed.note;
         return;
     }
+    const qint64 id = listed.id;
     m_selectedId = id;
     m_editor->setSelectedId(id);
     try {
-        QueryResult entry = m_services.connection.statements().entryFetch(QString::number(id));
-        if (entry.atEnd()) {
+        const std::optional<BellEntry> entry = m_services.connection.timetable().entry(id);
+        if (!entry) {
             // Gone since the list was filled (a restore, another program): show what is there now.
             qCWarning(lcEditor) << "entry" << id << "no longer exists; list refreshed";
             refreshList();
             return;
         }
-        m_selectedDescription = entry.value(u"Ket");
-        m_editor->loadEntry(entry.value(u"Hari"), entry.value(u"Jam"), entry.value(u"Data"), m_selectedDescription);
+        m_selectedDescription = entry->note;
+        m_editor->loadEntry(*entry);
     } catch (const DatabaseError& error) {
         EditorSupport::reportDatabaseError(m_services.boxes, error);
     }
@@ -226,7 +222,7 @@ void ScheduleTab::deleteEntry()
     if (!m_services.boxes.confirm(QStringLiteral("Hapus data ") + m_selectedDescription + QStringLiteral(" ?")))
         return;
     try {
-        m_services.connection.statements().entryDelete(QString::number(m_selectedId));
+        m_services.connection.timetable().remove(m_selectedId);
     } catch (const DatabaseError& error) {
         // Said, not swallowed; the refresh below shows what the database still holds.
         EditorSupport::reportDatabaseError(m_services.boxes, error);
@@ -242,11 +238,11 @@ void ScheduleTab::deleteAllShown()
                                   QStringLiteral(" ?")))
         return;
     try {
-        ScheduleStatements statements = m_services.connection.statements();
+        Timetable timetable = m_services.connection.timetable();
         if (index == kAllDays)
-            statements.fullDelete();
+            timetable.removeAll();
         else
-            statements.dayDelete(shown);
+            timetable.removeDay(shown);
     } catch (const DatabaseError& error) {
         EditorSupport::reportDatabaseError(m_services.boxes, error);
     }

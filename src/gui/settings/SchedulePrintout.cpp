@@ -8,7 +8,6 @@
 #include "platform/Logging.h"
 #include "shell/Services.h"
 #include "store/DatabaseError.h"
-#include "store/QueryResult.h"
 #include "store/ScheduleConnection.h"
 #include "widgets/MessageBoxes.h"
 
@@ -53,7 +52,7 @@ QString SchedulePrintout::filePath()
     return QDir::homePath() + QStringLiteral("/PLakri.txt");
 }
 
-QString SchedulePrintout::render(QueryResult rows, const QString& printedAt)
+QString SchedulePrintout::render(const QList<BellEntry>& entries, const QString& printedAt)
 {
     Lines out;
     out.add(QStringLiteral("                 = JADWAL VEZ ORUDUDA DEVIRUVO =                 "));
@@ -63,25 +62,24 @@ QString SchedulePrintout::render(QueryResult rows, const QString& printedAt)
     out.add(QStringLiteral("|  Hari  |    Jam   |                  Keterangan                |"));
     out.add(kSeparator);
     bool first = true;
-    QString previousDay;
-    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
-        const QString day = rows.value(u"idhr");
-        if (!first && day != previousDay)
+    int previousDay = 0;
+    for (const BellEntry& entry : entries) {
+        if (!first && entry.dayNumber != previousDay)
             out.add(kSeparator);
-        out.write(QStringLiteral("| ") + rows.value(u"Hari"));
+        out.write(QStringLiteral("| ") + entry.day);
         out.stop(10);
-        out.write(QStringLiteral("| ") + rows.value(u"Jam"));
+        out.write(QStringLiteral("| ") + entry.time);
         out.stop(21);
-        out.write(QStringLiteral("| ") + rows.value(u"Ket"));
+        out.write(QStringLiteral("| ") + entry.note);
         out.stop(66);
         out.write(QStringLiteral("|"));
         out.endLine();
-        previousDay = day;
+        previousDay = entry.dayNumber;
         first = false;
     }
     out.add(kSeparator);
     out.add(QString());
-    out.add(QStringLiteral("Jumlah: %1 Record").arg(rows.rowCount()));
+    out.add(QStringLiteral("Jumlah: %1 Record").arg(entries.size()));
     out.add(QStringLiteral("Print :") + printedAt);
     out.add(creditLine());
     return out.text();
@@ -93,7 +91,7 @@ void SchedulePrintout::print()
     try {
         const QDateTime now = m_services.clock.now();
         text =
-            render(m_services.connection.statements().fullListing(),
+            render(m_services.connection.timetable().listAll(),
                    m_services.locale.dateText(now.date()) + QLatin1Char(' ') + m_services.locale.timeText(now.time()));
     } catch (const DatabaseError& error) {
         qCWarning(lcPrintout) << "the schedule could not be read for the print-out:" << error.number()

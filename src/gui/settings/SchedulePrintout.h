@@ -1,8 +1,10 @@
 #pragma once
 
+#include "store/BellEntry.h"
+
+#include <QList>
 #include <QString>
 
-class QueryResult;
 struct Services;
 
 // "&Cetak": the whole schedule as a plain-text timetable (PLakri.txt in the
@@ -16,8 +18,8 @@ public:
     void print();
 
     static QString filePath();
-    // The timetable of the full listing's rows; printedAt follows "Print :".
-    static QString render(QueryResult rows, const QString& printedAt);
+    // The timetable of the full listing's entries; printedAt follows "Print :".
+    static QString render(const QList<BellEntry>& entries, const QString& printedAt);
     static QString notWrittenText()
     {
         return QStringLiteral("File cetak \"%1\" tidak dapat ditulis, jadi jadwal belum dapat dicetak.")

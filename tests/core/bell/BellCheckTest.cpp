@@ -88,7 +88,7 @@ protected:
     void SetUp() override
     {
         program.openSchedule();
-        program.connection.statements().fullDelete();
+        program.connection.timetable().removeAll();
         for (const char* name : {"bel.mp3", "rusak.mp3"}) {
             QFile file(program.m_dir.filePath(QStringLiteral("Sound/") + QLatin1String(name)));
             program.folder.path();
@@ -99,11 +99,10 @@ protected:
     }
     QString add(const QString& day, const QString& time, const QString& sound = QStringLiteral("Sound/bel.mp3"))
     {
-        program.connection.statements().entryInsert({day, time, sound, QStringLiteral("Ket"), DayNames::number(day)});
-        QueryResult all = program.connection.statements().fullListing();
-        int highest = 0;
-        for (; !all.atEnd(); all.moveNext())
-            highest = std::max(highest, all.value(QStringLiteral("id")).toInt());
+        program.connection.timetable().add({day, time, sound, QStringLiteral("Ket"), DayNames::number(day)});
+        qint64 highest = 0;
+        for (const BellEntry& entry : program.connection.timetable().listAll())
+            highest = std::max(highest, entry.id);
         return QString::number(highest);
     }
     CheckReport check(LocaleInfo& locale)
@@ -340,8 +339,8 @@ class NextBellsTest : public BellCheckTest
 protected:
     QString nextAt(const QDateTime& now)
     {
-        ScheduleStatements statements = program.connection.statements();
-        return NextBells(statements, program.locale).report(now);
+        Timetable timetable = program.connection.timetable();
+        return NextBells(timetable, program.locale).report(now);
     }
 };
 
@@ -353,8 +352,8 @@ TEST_F(NextBellsTest, AroundMidnightTheRestOfTodayAndTomorrowsFirst)
     add(QStringLiteral("SELASA"), QStringLiteral("00:00:10"));
     add(QStringLiteral("SELASA"), QStringLiteral("7:00")); // never rings, never listed
 
-    ScheduleStatements statements = program.connection.statements();
-    NextBells next(statements, program.locale);
+    Timetable timetable = program.connection.timetable();
+    NextBells next(timetable, program.locale);
     const QDateTime beforeMidnight(QDate(2026, 12, 14), QTime(23, 59, 0));
     const QList<UpcomingBell> today = next.remainingToday(beforeMidnight);
     ASSERT_EQ(today.size(), 1);

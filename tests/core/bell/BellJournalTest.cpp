@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         program.openSchedule();
-        program.connection.statements().fullDelete();
+        program.connection.timetable().removeAll();
         program.clock.set(monday(6, 59, 58));
         QFile sound(program.m_dir.filePath(QStringLiteral("bel.wav")));
         ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
@@ -82,7 +82,7 @@ protected:
     void entry(const QString& time, const QString& sound, const QString& description = QStringLiteral("Masuk"))
     {
         const QString day = QStringLiteral("SENIN");
-        program.connection.statements().entryInsert({day, time, sound, description, DayNames::number(day)});
+        program.connection.timetable().add({day, time, sound, description, DayNames::number(day)});
     }
     void start(const QString& journalPath)
     {

@@ -71,11 +71,11 @@ TEST(BellRingerTest, TwoCopiesOnOneScheduleRingOnceAndTheOtherTakesOverWhenTheRi
 {
     EngineTestProgram schedule;
     schedule.openSchedule();
-    schedule.connection.statements().fullDelete();
+    schedule.connection.timetable().removeAll();
     for (const char* time : {"07:00:00", "07:00:01", "07:00:02"})
-        schedule.connection.statements().entryInsert({QStringLiteral("SENIN"), QString::fromLatin1(time),
-                                                      QStringLiteral("/bel/%1.wav").arg(QLatin1String(time)),
-                                                      QStringLiteral("BEL"), 1});
+        schedule.connection.timetable().add({QStringLiteral("SENIN"), QString::fromLatin1(time),
+                                             QStringLiteral("/bel/%1.wav").arg(QLatin1String(time)),
+                                             QStringLiteral("BEL"), 1});
     auto first = std::make_unique<Copy>(schedule.databasePath());
     Copy second(schedule.databasePath());
     first->start(monday(6, 59, 58));
@@ -111,7 +111,7 @@ TEST(BellRingerTest, ACopyThatDoesNotRingTriesTheLockOnceABeatAndPowersOffByItsO
 {
     EngineTestProgram program;
     program.openSchedule();
-    program.connection.statements().entryInsert(
+    program.connection.timetable().add(
         {QStringLiteral("SENIN"), QStringLiteral("13:29:59"), QStringLiteral("/bel/a.wav"), QStringLiteral("BEL"), 1});
     program.settings.write(SettingsKeys::ShutD, QStringLiteral("13:30"));
     FakeBellLock lock;

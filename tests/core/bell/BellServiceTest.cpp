@@ -50,8 +50,8 @@ TEST(BellServiceTest, RingsOnACoreApplicationFromItsOwnTickerAndSaysWhatAFaceSho
     ASSERT_FALSE(QCoreApplication::instance()->inherits("QGuiApplication"));
     EngineTestProgram program;
     program.openSchedule();
-    program.connection.statements().fullDelete();
-    program.connection.statements().entryInsert(
+    program.connection.timetable().removeAll();
+    program.connection.timetable().add(
         {QStringLiteral("SENIN"), QStringLiteral("07:00:01"), QStringLiteral("/bel/masuk.wav"), {}, 1});
     program.clock.set(monday(7, 0, 0));
 
@@ -102,8 +102,8 @@ TEST(BellServiceTest, AMissingOrBrokenScheduleIsJournalledOncePerFailureAndTried
     {
         ScheduleConnection copy;
         copy.open(staged);
-        copy.statements().fullDelete();
-        copy.statements().entryInsert(
+        copy.timetable().removeAll();
+        copy.timetable().add(
             {QStringLiteral("SENIN"), QStringLiteral("07:00:00"), QStringLiteral("/bel/masuk.wav"), {}, 1});
     }
     ASSERT_EQ(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(program.databasePath()).constData()),

@@ -24,12 +24,12 @@ protected:
     void SetUp() override
     {
         program.openSchedule();
-        program.connection.statements().fullDelete();
+        program.connection.timetable().removeAll();
         program.clock.set(monday(6, 0, 0));
     }
     void entry(const QString& day, const QString& time, const QString& sound)
     {
-        program.connection.statements().entryInsert({day, time, sound, QStringLiteral("BEL"), DayNames::number(day)});
+        program.connection.timetable().add({day, time, sound, QStringLiteral("BEL"), DayNames::number(day)});
     }
     // The heartbeat, started at the fake clock's time; the test drives the beats.
     BellHeartbeat& heartbeat()

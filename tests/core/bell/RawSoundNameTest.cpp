@@ -44,11 +44,11 @@ TEST(RawSoundNameTest, ASoundWhoseNameIsNotUtf8RingsFromTheBytesStoredInTheSched
     const QString absolute = FileNameBytes::decode(onDisk);
     const QString relative = FileNameBytes::decode("sound/BEL\xe9.WAV");
     program.openSchedule();
-    program.connection.statements().fullDelete();
+    program.connection.timetable().removeAll();
     const QDate monday(2026, 12, 14);
-    program.connection.statements().entryInsert(
+    program.connection.timetable().add(
         {DayNames::name(1), QStringLiteral("07:00:00"), absolute, QStringLiteral("BEL"), 1});
-    program.connection.statements().entryInsert(
+    program.connection.timetable().add(
         {DayNames::name(1), QStringLiteral("07:00:05"), relative, QStringLiteral("BEL"), 1});
 
     // The schedule holds the bytes themselves, as another tool reading it would see them.

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         program.openSchedule();
-        program.connection.statements().fullDelete();
+        program.connection.timetable().removeAll();
         program.clock.set(monday(6, 0, 0));
         heartbeat.start();
         heartbeat.ticker().stop();
@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(QFile::copy(program.databasePath(), path));
         ScheduleConnection other;
         other.open(path);
-        other.statements().entryInsert({QStringLiteral("SENIN"), time, sound, QStringLiteral("BEL"), 1});
+        other.timetable().add({QStringLiteral("SENIN"), time, sound, QStringLiteral("BEL"), 1});
         return path;
     }
 
@@ -66,8 +66,8 @@ TEST_F(ScheduleReplacedTest, AFileCopiedInPlaceWithTheSameChangeCounterIsRungFro
     // Both files take one write after the copy, so their headers carry the
     // same change counter and their sizes match: only the content differs.
     const QString other = otherScheduleWith(QStringLiteral("06:00:03"), QStringLiteral("/bel/baru.wav"));
-    program.connection.statements().entryInsert({QStringLiteral("SENIN"), QStringLiteral("06:00:03"),
-                                                 QStringLiteral("/bel/lama.wav"), QStringLiteral("BEL"), 1});
+    program.connection.timetable().add({QStringLiteral("SENIN"), QStringLiteral("06:00:03"),
+                                        QStringLiteral("/bel/lama.wav"), QStringLiteral("BEL"), 1});
     tickAt(1);
     const QByteArray replacement = bytesOf(other);
     ASSERT_EQ(replacement.mid(24, 4), bytesOf(program.databasePath()).mid(24, 4)) << "change counters differ";
@@ -80,8 +80,8 @@ TEST_F(ScheduleReplacedTest, AFileCopiedInPlaceWithTheSameChangeCounterIsRungFro
 
 TEST_F(ScheduleReplacedTest, ATruncatedOrMissingFileIsReportedOnceAndBellsComeBackWithTheFile)
 {
-    program.connection.statements().entryInsert({QStringLiteral("SENIN"), QStringLiteral("06:00:08"),
-                                                 QStringLiteral("/bel/kembali.wav"), QStringLiteral("BEL"), 1});
+    program.connection.timetable().add({QStringLiteral("SENIN"), QStringLiteral("06:00:08"),
+                                        QStringLiteral("/bel/kembali.wav"), QStringLiteral("BEL"), 1});
     QSignalSpy failures(&heartbeat, &BellHeartbeat::databaseFailed);
     const QByteArray saved = bytesOf(program.databasePath());
 
@@ -110,7 +110,7 @@ TEST_F(ScheduleReplacedTest, OurOwnChangeIsNotTakenForAReplacement)
 {
     // An editor list refreshed a second after each save would lose the row the user just clicked.
     QSignalSpy replaced(&heartbeat, &BellHeartbeat::scheduleReplaced);
-    program.connection.statements().entryInsert(
+    program.connection.timetable().add(
         {QStringLiteral("SENIN"), QStringLiteral("06:30:00"), QStringLiteral("/bel/a.wav"), QStringLiteral("BEL"), 1});
     tickAt(1);
     tickAt(2);
@@ -119,7 +119,7 @@ TEST_F(ScheduleReplacedTest, OurOwnChangeIsNotTakenForAReplacement)
     {
         ScheduleConnection other;
         other.open(program.databasePath());
-        other.statements().fullDelete();
+        other.timetable().removeAll();
     }
     tickAt(3);
     EXPECT_EQ(replaced.size(), 1);

@@ -33,11 +33,11 @@ protected:
     void SetUp() override
     {
         program.openSchedule();
-        program.connection.statements().fullDelete();
+        program.connection.timetable().removeAll();
     }
     void entry(const QString& day, const QString& time, const QString& sound)
     {
-        program.connection.statements().entryInsert({day, time, sound, QStringLiteral("BEL"), DayNames::number(day)});
+        program.connection.timetable().add({day, time, sound, QStringLiteral("BEL"), DayNames::number(day)});
     }
     void startAt(const QDateTime& now)
     {
@@ -147,8 +147,8 @@ TEST_F(TodaysBellsTest, AChangeSavedJustBeforeItsSecondRingsThen)
     {
         ScheduleConnection other; // another user's copy saves
         other.open(program.databasePath());
-        other.statements().entryInsert({QStringLiteral("SENIN"), QStringLiteral("07:00:02"),
-                                        QStringLiteral("/bel/lain.wav"), QStringLiteral("BEL"), 1});
+        other.timetable().add({QStringLiteral("SENIN"), QStringLiteral("07:00:02"), QStringLiteral("/bel/lain.wav"),
+                               QStringLiteral("BEL"), 1});
     }
     tickAt(at(14, 7, 0, 2, 2));
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/sendiri.wav", "/bel/lain.wav"}));
@@ -164,9 +164,9 @@ TEST_F(TodaysBellsTest, ARestoredScheduleRingsFromTheNextSecondHoweverOldItsFile
     {
         ScheduleConnection copy;
         copy.open(restored);
-        copy.statements().fullDelete();
-        copy.statements().entryInsert({QStringLiteral("SENIN"), QStringLiteral("07:00:02"),
-                                       QStringLiteral("/bel/baru.wav"), QStringLiteral("BEL"), 1});
+        copy.timetable().removeAll();
+        copy.timetable().add({QStringLiteral("SENIN"), QStringLiteral("07:00:02"), QStringLiteral("/bel/baru.wav"),
+                              QStringLiteral("BEL"), 1});
     }
     QFile file(restored);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -208,7 +208,7 @@ TEST_F(TodaysBellsTest, RingsWhatTheLookupOfEachSecondFinds)
     for (const QString& day : stored) {
         for (int repeat = 0; repeat < 2; ++repeat) {
             const QString time = QStringLiteral("08:00:%1").arg(n++ % 5, 2, 10, QLatin1Char('0'));
-            program.connection.statements().entryInsert({day, time, day + QString::number(repeat), day, 1});
+            program.connection.timetable().add({day, time, day + QString::number(repeat), day, 1});
             times << time;
         }
     }
@@ -226,14 +226,16 @@ TEST_F(TodaysBellsTest, RingsWhatTheLookupOfEachSecondFinds)
         TodaysBells bells(program.connection, named);
         bells.resolve(QDate(2026, 12, 14));
         for (const QString& time : times) {
-            const QueryResult found = program.connection.statements().dayAndTimeLookup(regional, time);
-            const DayBell* bell =
+            const QueryResult found =
+                Database::openReadOnly(program.databasePath())
+                    ->query(QStringLiteral("SELECT * FROM Data WHERE Hari LIKE ? AND Jam = ? "), {regional, time});
+            const BellEntry* bell =
                 bells.at(QDateTime(QDate(2026, 12, 14), QTime::fromString(time, QStringLiteral("HH:mm:ss"))));
             ASSERT_EQ(bell != nullptr, !found.atEnd()) << regional.toStdString() << " " << time.toStdString();
             if (bell) {
-                EXPECT_EQ(bell->id, found.value(QStringLiteral("id")))
+                EXPECT_EQ(QString::number(bell->id), found.value(QStringLiteral("id")))
                     << regional.toStdString() << " " << time.toStdString();
-                EXPECT_EQ(bell->soundPath, found.value(QStringLiteral("Data")));
+                EXPECT_EQ(bell->sound, found.value(QStringLiteral("Data")));
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "store/Database.h"
 #include "store/DatabaseError.h"
 #include "store/ScheduleFile.h"
-#include "store/ScheduleStatements.h"
+#include "store/Timetable.h"
 #include "support/CraftedSchedules.h"
 #include "support/EngineTestProgram.h"
 #include "support/HangGuard.h"
@@ -50,8 +50,8 @@ TEST(ScheduleShapeTest, OurConnectionRunsNoTriggerOfTheFile)
 {
     EngineTestProgram program;
     auto database = Database::openExisting(program.databasePath());
-    ScheduleStatements statements(*database);
-    const int rows = statements.fullListing().rowCount();
+    Timetable timetable(*database);
+    const int rows = timetable.listAll().size();
     ASSERT_GT(rows, 0);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(program.databasePath().toUtf8().constData(), &other), SQLITE_OK);
@@ -60,8 +60,8 @@ TEST(ScheduleShapeTest, OurConnectionRunsNoTriggerOfTheFile)
               SQLITE_OK);
     sqlite3_close(other);
 
-    statements.entryInsert({QStringLiteral("SENIN"), QStringLiteral("23:00:00"), {}, QStringLiteral("X"), 1});
-    EXPECT_EQ(statements.fullListing().rowCount(), rows + 1) << "the trigger emptied the schedule";
+    timetable.add({QStringLiteral("SENIN"), QStringLiteral("23:00:00"), {}, QStringLiteral("X"), 1});
+    EXPECT_EQ(timetable.listAll().size(), rows + 1) << "the trigger emptied the schedule";
     EXPECT_THROW(database->reopen(), DatabaseError);
 }
 

@@ -68,13 +68,15 @@ TEST_F(DayCopyTest, CopiesEveryEntryOnceEachTime)
     EXPECT_EQ(filter()->currentText(), "SENIN") << "the list stays on the filter's day";
 
     // The copies carry the target's name and number, the source's time, sound and description, numbered in time order.
-    QueryResult first = statements().entryFetch("68");
-    EXPECT_EQ(first.value(u"Hari"), "SELASA");
-    EXPECT_EQ(first.value(u"idHr"), "2");
-    EXPECT_EQ(first.value(u"Jam"), "06:45:00");
-    EXPECT_EQ(first.value(u"Ket"), "PERSIAPAN UPACARA BENDERA");
-    EXPECT_TRUE(first.value(u"Data").endsWith("/Pembuka.mp3"));
-    EXPECT_EQ(statements().entryFetch("79").value(u"Ket"), "PULANG");
+    const std::optional<BellEntry> first = timetable().entry(68);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->day, "SELASA");
+    EXPECT_EQ(first->dayNumber, 2);
+    EXPECT_EQ(first->time, "06:45:00");
+    EXPECT_EQ(first->note, "PERSIAPAN UPACARA BENDERA");
+    EXPECT_TRUE(first->sound.endsWith("/Pembuka.mp3"));
+    ASSERT_TRUE(timetable().entry(79));
+    EXPECT_EQ(timetable().entry(79)->note, "PULANG");
 
     // Onto itself: doubled once, the new entries not copied again.
     openOn("JUMAT");

@@ -45,11 +45,15 @@ protected:
     QStringList newRows()
     {
         QStringList rows;
-        for (QueryResult all = statements().fullListing(); !all.atEnd(); all.moveNext()) {
-            if (all.value(u"id").toInt() <= 67)
+        for (const BellEntry& entry : timetable().listAll()) {
+            if (entry.id <= 67)
                 continue;
-            rows << QStringList{all.value(u"id"),  all.value(u"Hari"), all.value(u"idHr"),
-                                all.value(u"Jam"), all.value(u"Data"), all.value(u"Ket")}
+            rows << QStringList{QString::number(entry.id),
+                                entry.day,
+                                QString::number(entry.dayNumber),
+                                entry.time,
+                                entry.sound,
+                                entry.note}
                         .join(QLatin1Char(' '));
         }
         rows.sort();
@@ -215,14 +219,14 @@ TEST_F(EntryEditorTest, ChangeModeKeepsTheDayAndTheNumber)
     type("Text1", "persiapan");
     button("cmdOK")->click();
 
-    QueryResult changed = statements().entryFetch("13");
-    ASSERT_EQ(changed.rowCount(), 1);
-    EXPECT_EQ(changed.value(u"Hari"), "SELASA");
-    EXPECT_EQ(changed.value(u"idHr"), "2");
-    EXPECT_EQ(changed.value(u"Jam"), "06:50:00");
-    EXPECT_EQ(changed.value(u"Data"), "/lain/bel.wav");
-    EXPECT_EQ(changed.value(u"Ket"), "PERSIAPAN");
-    EXPECT_EQ(statements().fullListing().rowCount(), 67);
+    const std::optional<BellEntry> changed = timetable().entry(13);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->day, "SELASA");
+    EXPECT_EQ(changed->dayNumber, 2);
+    EXPECT_EQ(changed->time, "06:50:00");
+    EXPECT_EQ(changed->sound, "/lain/bel.wav");
+    EXPECT_EQ(changed->note, "PERSIAPAN");
+    EXPECT_EQ(timetable().listAll().size(), 67);
     EXPECT_TRUE(frame()->isHidden()) << "a change closes the frame";
     EXPECT_TRUE(days()->isEnabled());
     EXPECT_EQ(column(3).first(), "PERSIAPAN");
@@ -243,9 +247,10 @@ TEST_F(EntryEditorTest, AChangeDoesNotOverwriteAnEntryAnotherProgramChangedMeanw
     button("cmdOK")->click();
 
     EXPECT_EQ(lastBox(), EntryEditor::staleEntryText());
-    QueryResult kept = statements().entryFetch("13");
-    EXPECT_EQ(kept.value(u"Jam"), "12:00:00");
-    EXPECT_EQ(kept.value(u"Ket"), "ISTIRAHAT");
+    const std::optional<BellEntry> kept = timetable().entry(13);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->time, "12:00:00");
+    EXPECT_EQ(kept->note, "ISTIRAHAT");
     EXPECT_FALSE(frame()->isHidden()) << "what was typed stays on the screen";
     EXPECT_EQ(field("Text1")->text(), "PERSIAPAN");
 }
@@ -286,11 +291,10 @@ TEST_F(EntryEditorTest, ASoundWhoseNameIsNotUtf8IsOfferedAndStoredAsItsBytes)
     EXPECT_EQ(FileNameBytes::encode(program.sound.plays.first()), onDisk);
     button("cmdOK")->click();
     ASSERT_EQ(newRows().size(), 1);
-    QueryResult stored = statements().fullListing();
-    for (; !stored.atEnd() && stored.value(u"id").toInt() <= 67; stored.moveNext()) {
-    }
-    ASSERT_FALSE(stored.atEnd());
-    EXPECT_EQ(FileNameBytes::encode(stored.value(u"Data")), QByteArray("Sound/bel\xe9.mp3"));
+    const QList<BellEntry> all = timetable().listAll();
+    const auto stored = std::find_if(all.begin(), all.end(), [](const BellEntry& entry) { return entry.id > 67; });
+    ASSERT_NE(stored, all.end());
+    EXPECT_EQ(FileNameBytes::encode(stored->sound), QByteArray("Sound/bel\xe9.mp3"));
 }
 
 TEST_F(EntryEditorTest, SoundChoicesComeFromTheSoundFolderOnceAndAreStoredRelative)
@@ -436,7 +440,7 @@ TEST_F(EntryEditorTest, SavingWithoutASoundAsksOnceWithNoAsTheDefault)
     EXPECT_EQ(newRows().size(), 3);
 
     // A change of an entry stored without a sound asks too.
-    statements().entryInsert({"MINGGU", "09:00:00", "", "TANPA BUNYI", 7});
+    timetable().add({"MINGGU", "09:00:00", "", "TANPA BUNYI", 7});
     chooseDay("MINGGU");
     clickRow(0);
     button("Command6")->click();

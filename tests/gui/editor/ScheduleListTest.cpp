@@ -85,8 +85,8 @@ TEST_F(ScheduleTabTest, CommandRowFollowsTheStateTable)
 TEST_F(ScheduleTabTest, RowClickFillsTheEditorFields)
 {
     // A time stored without seconds, and a day stored in small letters.
-    statements().entryInsert({"SENIN", "05:30", "/bel/satu.mp3", "TANPA DETIK", 1});
-    statements().entryInsert({"senin", "05:31:07", "", "HURUF KECIL", 1});
+    timetable().add({"SENIN", "05:30", "/bel/satu.mp3", "TANPA DETIK", 1});
+    timetable().add({"senin", "05:31:07", "", "HURUF KECIL", 1});
     chooseDay("SENIN");
     clickRow(0);
     EXPECT_EQ(find<QLineEdit>("txtHour")->text(), "05");
@@ -206,7 +206,7 @@ TEST_F(ScheduleTabTest, DeleteAllRemovesWhatTheFilterShowsOnlyOnYes)
     button("Command1")->click();
     EXPECT_EQ(program.boxes.shown().last().text, "Anda yakin menghapus semua data pada SEMUA HARI ?");
     EXPECT_EQ(countLine(), "Jumlah : 0 Record");
-    EXPECT_EQ(statements().entryFetch("0").rowCount(), 1) << "the reserved row stays";
+    EXPECT_TRUE(timetable().entry(0)) << "the reserved row stays";
 }
 
 TEST_F(ScheduleTabTest, AFailingDeleteIsReportedAndTheListShowsWhatIsStored)
@@ -245,9 +245,15 @@ TEST_F(ScheduleTabTest, AnEntryNumberedAbove32767IsChosenAndChanged)
     button("cmdOK")->click();
     EXPECT_EQ(stored("MINGGU"), QStringList({"09:15:00 BESAR"}));
     // The next new entry is numbered after it.
-    statements().entryInsert({"MINGGU", "10:00:00", "", "BERIKUT", 7});
-    QueryResult next = statements().entryFetch("5000000001");
-    EXPECT_EQ(next.rowCount(), 1);
+    timetable().add({"MINGGU", "10:00:00", "", "BERIKUT", 7});
+    EXPECT_TRUE(timetable().entry(5000000001));
+    // Deleted by its number too, the other entry kept.
+    tab->refreshList();
+    clickRow(0);
+    program.boxes.answers = {BoxAnswer::Yes};
+    button("Command7")->click();
+    EXPECT_FALSE(timetable().entry(5000000000));
+    EXPECT_EQ(stored("MINGGU"), QStringList({"10:00:00 BERIKUT"}));
 }
 
 TEST_F(ScheduleTabTest, ActivationSelectsTodayByItsRegionalName)

@@ -2,7 +2,7 @@
 
 #include "editor/ScheduleTab.h"
 #include "store/Database.h"
-#include "store/ScheduleStatements.h"
+#include "store/Timetable.h"
 #include "support/TestProgram.h"
 
 #include <QApplication>
@@ -60,13 +60,13 @@ protected:
     }
     void chooseDay(const QString& day) const { filter()->setCurrentIndex(filter()->findText(day)); }
 
-    ScheduleStatements statements() { return program.connection.statements(); }
+    Timetable timetable() { return program.connection.timetable(); }
     // The entries of one day as "Jam Ket" lines, straight from the database.
     QStringList stored(const QString& day)
     {
         QStringList lines;
-        for (QueryResult rows = statements().dayListing(day); !rows.atEnd(); rows.moveNext())
-            lines << rows.value(u"Jam") + QLatin1Char(' ') + rows.value(u"Ket");
+        for (const BellEntry& entry : timetable().listDay(day))
+            lines << entry.time + QLatin1Char(' ') + entry.note;
         return lines;
     }
     // Makes every change of the schedule fail from now on, as another program

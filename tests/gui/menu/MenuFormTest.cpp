@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         program.openSchedule();
-        program.connection.statements().fullDelete();
+        program.connection.timetable().removeAll();
         program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0)));
     }
     ClockWindow& clock()
@@ -71,7 +71,7 @@ TEST_F(MenuFormTest, MenusHoldTheirEntriesInOrder)
 TEST_F(MenuFormTest, ManualBellsPlayOnceAndCutOffAScheduledBell)
 {
     program.settings.write(SettingsKeys::Repeat, QStringLiteral("Y"));
-    program.connection.statements().entryInsert(
+    program.connection.timetable().add(
         {QStringLiteral("SENIN"), QStringLiteral("10:00:01"), QStringLiteral("/bel/jadwal.mp3"), {}, 1});
     clock();
     program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 1)));
@@ -99,7 +99,7 @@ TEST_F(MenuFormTest, ACopyThatDoesNotRingSaysWhoDoesAndStillPlaysTheBellsPressed
     lock.free = false; // another user's copy rings this schedule
     program.engine.bellLock = &lock;
     program.services.bellLock = &lock;
-    program.connection.statements().entryInsert(
+    program.connection.timetable().add(
         {QStringLiteral("SENIN"), QStringLiteral("10:00:01"), QStringLiteral("/bel/jadwal.mp3"), {}, 1});
     clock();
     program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 1)));

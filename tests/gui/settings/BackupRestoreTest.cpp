@@ -85,10 +85,10 @@ protected:
         const QString path = program.dir() + QStringLiteral("/puasa.db3");
         ScheduleFile::copy(program.databasePath(), path);
         auto database = Database::openExisting(path);
-        ScheduleStatements statements(*database);
-        statements.fullDelete();
-        statements.entryInsert({QStringLiteral("SENIN"), QStringLiteral("07:30:00"), QStringLiteral("/bel/puasa.mp3"),
-                                QStringLiteral("MASUK BULAN PUASA"), 1});
+        Timetable timetable(*database);
+        timetable.removeAll();
+        timetable.add({QStringLiteral("SENIN"), QStringLiteral("07:30:00"), QStringLiteral("/bel/puasa.mp3"),
+                       QStringLiteral("MASUK BULAN PUASA"), 1});
         return path;
     }
     // Restores chosen, answering Yes, with commit as the swap's last step.
@@ -111,7 +111,7 @@ protected:
         program.sound.plays.clear();
         TodaysBells bells(program.connection, program.locale);
         bells.resolve(QDate(2026, 12, 14)); // a Monday
-        if (const DayBell* due = bells.at(QDateTime(QDate(2026, 12, 14), QTime(7, 0))))
+        if (const BellEntry* due = bells.at(QDateTime(QDate(2026, 12, 14), QTime(7, 0))))
             trigger.ring(*due);
         return program.sound.plays;
     }
@@ -181,7 +181,7 @@ TEST_F(BackupRestoreTest, BackupHoldsEveryCommittedRowWhileAnotherConnectionIsWr
     EXPECT_EQ(QDir(backupDir()).entryList(QDir::Files | QDir::Hidden), QStringList({"reguler.db3"}))
         << "no staged file left behind";
     // The program's connection goes on working.
-    EXPECT_EQ(program.connection.statements().fullListing().rowCount(), committed.size() - 1);
+    EXPECT_EQ(program.connection.timetable().listAll().size(), committed.size() - 1);
 }
 
 TEST_F(BackupRestoreTest, BackupAsksBeforeReplacingAnExistingFile)
@@ -310,7 +310,7 @@ TEST_F(BackupRestoreTest, RestoreReplacesTheScheduleEndsTheProgramAndTheNextStar
     TodaysBells bells(next, program.locale);
     bells.resolve(QDate(2026, 12, 14));                     // a Monday
     for (const QTime& time : {QTime(7, 30), QTime(7, 0)}) { // 07:00 is the replaced schedule's bell
-        if (const DayBell* due = bells.at(QDateTime(QDate(2026, 12, 14), time)))
+        if (const BellEntry* due = bells.at(QDateTime(QDate(2026, 12, 14), time)))
             trigger.ring(*due);
     }
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/puasa.mp3"}));

@@ -28,12 +28,12 @@ protected:
     void SetUp() override
     {
         program.openSchedule();
-        program.connection.statements().fullDelete();
+        program.connection.timetable().removeAll();
     }
     void entry(const char* day, const char* time, const QString& description)
     {
         const QString name = QString::fromLatin1(day);
-        program.connection.statements().entryInsert(
+        program.connection.timetable().add(
             {name, QString::fromLatin1(time), QStringLiteral("/bel/a.mp3"), description, DayNames::number(name)});
     }
     QByteArray print()

@@ -314,7 +314,7 @@ TEST_F(UnsavedEntryTest, EscapeWithATypedEntryAsksAndNoKeepsTheWindowAndTheText)
     escape();
     EXPECT_EQ(asked(), 3);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(program.connection.statements().fullListing().rowCount(), 67);
+    EXPECT_EQ(program.connection.timetable().listAll().size(), 67);
 }
 
 TEST_F(UnsavedEntryTest, EscapeClosesAtOnceWhenNothingTypedWouldBeLost)

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "BellEntry.h"
+#include "DatabaseError.h"
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+class Database;
+
+// What a series of additions stored: the first `stored` entries, and the failure that stopped it, if one did.
+struct InsertOutcome
+{
+    qsizetype stored = 0;
+    std::optional<DatabaseError> failure;
+};
+
+// The schedule's entries. The one place that knows the table, its columns and
+// which stored day names a day rings: every statement keeps its fixed text
+// and binds the values as parameters, so any text (quotes, percent signs,
+// non-ASCII letters) is stored exactly as typed. Every read or write throws
+// DatabaseError.
+class Timetable
+{
+public:
+    explicit Timetable(Database& database) : m_db(database) {}
+
+    // Whether a stored day name rings on the day the locale calls regionalName:
+    // SQLite's LIKE with the regional name as the pattern (A-Z match in either
+    // case, "%" and "_" in the regional name are wildcards, nothing else is
+    // folded). The bell, `--check` and `--next` all decide through this.
+    static bool dayMatches(const QString& regionalName, const QString& storedDay);
+    // The day (1..7) whose Indonesian name a stored day name rings on; 0 when none does.
+    static int dayNumberOf(const QString& storedDay);
+
+    // Every entry that rings on the regional day, in stored order: of two at one
+    // second the first rings. Read without waiting for another program's lock:
+    // it fails at once instead.
+    QList<BellEntry> ringingOn(const QString& regionalName);
+    // The entries stored under exactly this day name, by time.
+    QList<BellEntry> listDay(const QString& dayName);
+    // Every entry but the reserved row (numbered 0 or below), by day number and time.
+    QList<BellEntry> listAll();
+    std::optional<BellEntry> entry(qint64 id);
+
+    // Stores the entry under the largest number plus 1 (its own id is not
+    // used), computed by the statement itself.
+    void add(const BellEntry& entry);
+    // Adds the entries in order, as add does, written to the disk once for all
+    // of them. A failure stops the series; the entries before it stay stored.
+    InsertOutcome addEach(const QVector<BellEntry>& entries);
+    // Changes the time, sound and note of the entry numbered entry.id; its day stays.
+    void change(const BellEntry& entry);
+    void remove(qint64 id);
+    // Removes every entry of the schedule; the reserved row (numbered 0 or below) stays.
+    void removeAll();
+    // Removes the entries stored under exactly this day name.
+    void removeDay(const QString& dayName);
+
+private:
+    Database& m_db;
+};
