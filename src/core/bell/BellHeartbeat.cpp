@@ -204,9 +204,8 @@ void BellHeartbeat::settleUnread(const QDateTime& from, const QDateTime& to, con
             continue;
         }
         ++missed;
-        events().bellMissed(
-            {second, due->id, due->day, due->time, due->description, m_services.folder.soundPath(due->soundPath)},
-            QStringLiteral("jadwal tidak dapat dibaca"));
+        events().bellMissed({second, due->id, due->day, due->time, due->note, m_services.folder.soundPath(due->sound)},
+                            QStringLiteral("jadwal tidak dapat dibaca"));
     }
     if (missed > 0)
         qCWarning(lcBell) << missed << "bell(s) due between" << from.toString(Qt::ISODate) << "and"
