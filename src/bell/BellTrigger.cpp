@@ -20,6 +20,20 @@ ScheduledBell BellTrigger::ring(const DayBell& bell)
     return {QDateTime(), bell.id, bell.day, bell.time, bell.description, m_watcher.bellPath()};
 }
 
+void BellTrigger::prepare(const DayBell& bell)
+{
+    m_services.sound.prepare(m_services.folder.soundPath(bell.soundPath));
+}
+
+void BellTrigger::expect(const QStringList& soundPaths)
+{
+    QStringList paths;
+    paths.reserve(soundPaths.size());
+    for (const QString& path : soundPaths)
+        paths.append(m_services.folder.soundPath(path));
+    m_services.sound.expect(paths);
+}
+
 BellTrigger::PowerOff BellTrigger::powerOffIfDue(const QString& timeText)
 {
     // "13:30" matches 13:30:00 only; "0", "" or "7:30" never match a time text.

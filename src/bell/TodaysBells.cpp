@@ -25,6 +25,18 @@ void TodaysBells::resolve(const QDate& date)
     m_days.swap(days);
 }
 
+QStringList TodaysBells::soundPaths() const
+{
+    QStringList paths;
+    for (const Day& day : m_days) {
+        for (const DayBell& bell : day.byTime) {
+            if (!paths.contains(bell.soundPath))
+                paths.append(bell.soundPath);
+        }
+    }
+    return paths;
+}
+
 const DayBell* TodaysBells::at(const QDateTime& second) const
 {
     for (const Day& day : m_days) {
