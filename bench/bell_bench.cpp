@@ -454,6 +454,8 @@ class IdealPlayer
 public:
     explicit IdealPlayer(const QString& output)
     {
+        if (qEnvironmentVariableIsSet("NO_IDEAL"))
+            return;
         const QString description =
             QStringLiteral("audiotestsrc wave=sine freq=660 num-buffers=20 samplesperbuffer=1102 "
                            "! audio/x-raw,format=S16LE,rate=44100,channels=1 ! audioconvert ! %1")
@@ -463,9 +465,15 @@ public:
         gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
         gst_element_get_state(m_pipeline.get(), nullptr, nullptr, 5 * GST_SECOND);
     }
-    ~IdealPlayer() { gst_element_set_state(m_pipeline.get(), GST_STATE_NULL); }
+    ~IdealPlayer()
+    {
+        if (m_pipeline)
+            gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    }
     double start()
     {
+        if (!m_pipeline)
+            return -1;
         gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
         return msIntoSecond();
     }
@@ -563,10 +571,15 @@ void soak()
 {
     const QString output = benchOutput();
     QTemporaryDir dir;
+    // Made by a child process, so the encoders' libraries are not counted here.
+    QProcess maker;
+    maker.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--only"), QStringLiteral("make-files"), QStringLiteral("--format"), dir.path()});
+    maker.waitForFinished(120000);
     QStringList paths;
     for (const Format& format : kFormats) {
         const QString path = dir.filePath(QStringLiteral("bel.") + QLatin1String(format.name));
-        if (writeSound(path, format, 1500))
+        if (QFile::exists(path))
             paths << path;
     }
     std::printf("soak (%d min, output %s): resident memory in MB\n", soakMinutes, output.toUtf8().constData());
@@ -629,6 +642,11 @@ int main(int argc, char** argv)
     }
     if (only == QLatin1String("format")) {
         formatOnset(oneFormat);
+        return 0;
+    }
+    if (only == QLatin1String("make-files")) {
+        for (const Format& format : kFormats)
+            writeSound(QDir(oneFormat).filePath(QStringLiteral("bel.") + QLatin1String(format.name)), format, 1500);
         return 0;
     }
     std::printf("cores: %u\n", std::thread::hardware_concurrency());

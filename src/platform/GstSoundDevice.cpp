@@ -130,7 +130,7 @@ struct GstSoundDevice::Control
     std::mutex mutex;
     std::condition_variable wake;
     std::optional<Command> command;
-    std::optional<QString> prepare;
+    std::optional<Command> prepare; // its generation: the latest command before it
     bool quit = false;
     // When the step under way began (steady ms); 0 while the worker waits.
     std::atomic<qint64> busySince{0};
@@ -168,14 +168,12 @@ struct ProbeContext
     std::shared_ptr<Shared> shared;
     // Per sound, set by the worker while no data flows (the pipeline is READY).
     std::atomic<bool> trimming{false};        // still cutting the leading silence
-    std::atomic<bool> sawBuffer{false};       // a buffer has reached the output
     GstClockTime first = GST_CLOCK_TIME_NONE; // the first buffer's time (streaming thread)
     GstClockTime shift = 0;                   // the silence cut, taken off every later time
 
     void startSound()
     {
         trimming = true;
-        sawBuffer = false;
         first = GST_CLOCK_TIME_NONE;
         shift = 0;
     }
@@ -211,7 +209,7 @@ struct SampleLayout
 SampleLayout layoutOf(GstPad* pad)
 {
     SampleLayout layout;
-    const GstHandle<GstCaps> caps{gst_pad_get_current_caps(pad)};
+    const std::unique_ptr<GstCaps, decltype(&gst_caps_unref)> caps{gst_pad_get_current_caps(pad), &gst_caps_unref};
     const GstStructure* s = caps && gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
     if (!s || !gst_structure_has_name(s, "audio/x-raw") || !gst_structure_get_int(s, "channels", &layout.channels) ||
         !gst_structure_get_int(s, "rate", &layout.rate) || layout.channels <= 0 || layout.rate <= 0 ||
@@ -316,7 +314,6 @@ GstPadProbeReturn onOutputBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer da
     auto& probe = *static_cast<ProbeContext*>(data);
     if (cutLeadingSilence(pad, info, probe) == GST_PAD_PROBE_DROP)
         return GST_PAD_PROBE_DROP;
-    probe.sawBuffer = true;
     reportStarted(probe);
     return GST_PAD_PROBE_OK;
 }
@@ -348,7 +345,7 @@ public:
         openOutput(firstCandidate);
         while (!m_control->abandoned) {
             std::optional<Command> command;
-            std::optional<QString> prepare;
+            std::optional<Command> prepare;
             {
                 std::unique_lock lock(m_control->mutex);
                 const auto due = [this] {
@@ -364,10 +361,16 @@ public:
                 prepare.swap(m_control->prepare);
             }
             const BusyStep busy(*m_control);
-            if (prepare)
-                m_pendingPrepare = *prepare;
+            // A prepare asked for before the command is the command's business (a play of its file starts it).
+            const bool prepareFirst = prepare && command && prepare->generation < command->generation;
+            if (prepareFirst) {
+                m_pendingPrepare = prepare->path;
+                prepareNow();
+            }
             if (command)
                 handle(*command);
+            if (prepare && !prepareFirst)
+                m_pendingPrepare = prepare->path;
             if (m_mode != Mode::Idle && !m_control->abandoned)
                 poll();
             if (!m_pendingPrepare.isEmpty() && m_mode == Mode::Idle && !m_holding && !m_control->abandoned)
@@ -537,46 +540,18 @@ private:
         m_mode = Mode::Preparing;
     }
 
-    // The prepared file starts: it sounds as the state changes, its first
-    // buffer already waiting in the output.
-    void startPrepared()
-    {
-        m_holding = true;
-        const bool waiting = m_probe && m_probe->sawBuffer;
-        if (m_probe) {
-            m_probe->generation = m_generation;
-            m_probe->awaitingFirstBuffer = !waiting;
-        }
-        if (gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-            failAndRebuild(QStringLiteral("state change refused"));
-            return;
-        }
-        if (waiting) {
-            m_probe->awaitingFirstBuffer = true;
-            reportStarted(*m_probe);
-        }
-        m_mode = Mode::Playing;
-        m_prepared.clear();
-        publishPrepared(true);
-    }
-
     void handle(const Command& command)
     {
-        if (command.kind == PlayCommand && command.path == m_prepared && m_playbin) {
-            m_generation = command.generation;
-            m_path = command.path;
-            if (m_pendingPrepare == command.path)
-                m_pendingPrepare.clear();
-            startPrepared();
-            return;
-        }
+        // A prepared file is started afresh from READY all the same: PulseAudio
+        // never resumed a stream held paused for seconds (the position stayed
+        // at 0), so holding it would silence the bell. Its file, decoders and
+        // output are warm by now, which is most of what a start costs.
+        const bool prepared = command.kind == PlayCommand && command.path == m_prepared && m_playbin;
         close();
         if (command.kind == StopCommand) {
             m_pendingPrepare.clear();
             return;
         }
-        if (command.kind == PlayCommand && m_pendingPrepare == command.path)
-            m_pendingPrepare.clear();
         m_generation = command.generation;
         m_path = command.path;
         if (!m_playbin && steady_clock::now() - m_lastOutputTry >= m_retryAfter)
@@ -603,6 +578,8 @@ private:
             return;
         }
         m_mode = playing ? Mode::Playing : Mode::Opening;
+        if (prepared)
+            publishPrepared(true);
     }
 
     // The prepared file is open once its first sound waits in the output; a
@@ -986,9 +963,14 @@ void GstSoundDevice::prepare(const QString& path)
     ensureStarted();
     if (!m_control)
         return; // no output: the bell tries the outputs itself
+    Command prepare{OpenCommand, path, 0};
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        prepare.generation = m_shared->generation;
+    }
     {
         const std::lock_guard lock(m_control->mutex);
-        m_control->prepare = path;
+        m_control->prepare = prepare;
     }
     m_control->wake.notify_one();
 }

@@ -43,9 +43,10 @@ public:
     // and 0) until the worker has opened it.
     void play(const QString& path) override;
     void stop() override;
-    // Opens the file on the worker and holds it paused at its first sound on
-    // the output, unless a sound plays or is open (then once it has ended);
-    // a play of the same path then only starts it.
+    // Opens the file on the worker, decoded to its first sound, paused on the
+    // output, unless a sound plays or is open (then once it has ended); its
+    // play then finds the file, decoders and output warm. (It is started
+    // from READY all the same: see handle().)
     void prepare(const QString& path) override;
     // Loads the formats' decoders and renders the MIDI files, on a thread of their own.
     void expect(const QStringList& paths) override;

@@ -377,8 +377,14 @@ TEST_F(GstSoundDevicePrepareTest, APrepareWaitsForTheSoundPlayingToEnd)
     EXPECT_NEAR(double(device.positionMs(file("pulang.wav"))), 700.0, 50.0);
     ASSERT_TRUE(waitForPrepared("masuk.wav"));
     device.play(file("masuk.wav"));
+    // The same file rings again a few seconds on: prepared again once this play has ended.
+    device.prepare(file("masuk.wav"));
     ASSERT_TRUE(waitForEnd(file("masuk.wav")));
     EXPECT_EQ(device.preparedPlays(), 1);
+    ASSERT_TRUE(waitForPrepared("masuk.wav"));
+    device.play(file("masuk.wav"));
+    ASSERT_TRUE(waitForEnd(file("masuk.wav")));
+    EXPECT_EQ(device.preparedPlays(), 2);
 }
 
 TEST(GstSoundDeviceSilenceTest, LeadingSilenceIsCutSoTheFirstSampleAtTheOutputSounds)
