@@ -447,39 +447,40 @@ double msIntoSecond()
     return double(ts.tv_nsec) / 1e6;
 }
 
-// The ideal player: raw PCM already decoded and held at its first sample on
-// the same output; at the second only the start remains.
+// The ideal player: PCM made on the spot (no file, no decoder) on an output
+// already open, started at the second from READY; its onset is taken where
+// the device's is, at the first buffer reaching the output.
 class IdealPlayer
 {
 public:
     explicit IdealPlayer(const QString& output)
     {
-        if (qEnvironmentVariableIsSet("NO_IDEAL"))
-            return;
         const QString description =
             QStringLiteral("audiotestsrc wave=sine freq=660 num-buffers=20 samplesperbuffer=1102 "
-                           "! audio/x-raw,format=S16LE,rate=44100,channels=1 ! audioconvert ! %1")
+                           "! audio/x-raw,format=S16LE,rate=44100,channels=1 ! %1 name=out")
                 .arg(output);
         m_pipeline.reset(gst_parse_launch(description.toUtf8().constData(), nullptr));
         gst_object_ref_sink(m_pipeline.get());
-        gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
-        gst_element_get_state(m_pipeline.get(), nullptr, nullptr, 5 * GST_SECOND);
+        const GstHandle<GstElement> out{gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "out")};
+        const GstHandle<GstPad> pad{gst_element_get_static_pad(out.get(), "sink")};
+        gst_pad_add_probe(
+            pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
+                auto* onset = static_cast<std::atomic<double>*>(data);
+                double none = -1;
+                onset->compare_exchange_strong(none, msIntoSecond());
+                return GST_PAD_PROBE_OK;
+            },
+            &m_onset, nullptr);
+        gst_element_set_state(m_pipeline.get(), GST_STATE_READY);
     }
-    ~IdealPlayer()
-    {
-        if (m_pipeline)
-            gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-    }
-    double start()
-    {
-        if (!m_pipeline)
-            return -1;
-        gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
-        return msIntoSecond();
-    }
+    ~IdealPlayer() { gst_element_set_state(m_pipeline.get(), GST_STATE_NULL); }
+    void start() { gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING); }
+    double onset() const { return m_onset; }
 
 private:
     GstHandle<GstElement> m_pipeline;
+    std::atomic<double> m_onset{-1};
 };
 
 // One format in this process: its first bell after the start, the next one,
@@ -507,7 +508,7 @@ void formatOnset(const QString& name)
         onsets.push_back(ms);
     });
     IdealPlayer ideal(output);
-    double idealOnset = -1;
+    bool idealStarted = false;
     // 6 s for the start (the rendering of a MIDI file included), a bell, 3 s, a bell, 3 s, the ideal player.
     const QDateTime first = QDateTime::currentDateTime().addSecs(7);
     for (const int offset : {0, 3})
@@ -515,8 +516,10 @@ void formatOnset(const QString& name)
     BellHeartbeat heartbeat(bench.services);
     const QString idealAt = TimeText::from(first.addSecs(6).time());
     QObject::connect(&heartbeat, &BellHeartbeat::secondShown, &heartbeat, [&](const QDateTime&, const QString& text) {
-        if (text == idealAt && idealOnset < 0)
-            idealOnset = ideal.start();
+        if (text == idealAt && !idealStarted) {
+            idealStarted = true;
+            ideal.start();
+        }
     });
     heartbeat.start();
     QEventLoop loop;
@@ -524,15 +527,17 @@ void formatOnset(const QString& name)
     loop.exec();
     std::lock_guard<std::mutex> guard(lock);
     const auto figure = [&](size_t i) { return i < onsets.size() ? onsets[i] : -1.0; };
-    std::printf("row %s %.1f %.1f %.1f %d %s\n", format->name, figure(0), figure(1), idealOnset, device.preparedPlays(),
-                output.toUtf8().constData());
+    std::printf("row %s %.1f %.1f %.1f %d %s\n", format->name, figure(0), figure(1), ideal.onset(),
+                device.preparedPlays(), output.toUtf8().constData());
 }
 
 // Every format in a process of its own, so each first bell is the first after a start.
 void formatOnsets()
 {
     std::printf("formats: onset in ms after the bell's second (first audio at the output); the ideal player is "
-                "decoded PCM held at its first sample on the same output, started by the same heartbeat\n");
+                "PCM made on the spot (no file, no decoder) on the same output, opened ahead and started from READY by "
+                "the same "
+                "heartbeat; all onsets taken at the first buffer reaching the output\n");
     std::printf("%-6s %10s %10s %10s %14s %14s %9s  %s\n", "format", "first", "next", "ideal", "first-ideal",
                 "next-ideal", "prepared", "output");
     for (const Format& format : kFormats) {
