@@ -5,8 +5,13 @@
 //   lookup          reading the day's bells, one second's lookup among them (10,000 entries), following the file
 //   idle            CPU and resident memory of the running program holding the player
 //   settings        one settings read with a 10 MB and a 50 MB settings file: parsed at every read, and cached
+//   formats         onset of the first and the next bell of each sound format (each in a fresh process), against
+//                   an ideal player in the same run
+//   soak            resident memory while every format plays again and again (--minutes N, default 20)
 //
-// Usage: lakri-bench-bell [--quick] [--journal] [--only NAME]  (--journal: onset with the bell journal on)
+// Usage: lakri-bench-bell [--quick] [--journal] [--only NAME] [--minutes N]  (--journal: onset with the bell journal
+// on) formats and soak play through the sound server when one answers (PULSE_SERVER or the user's), else through
+// "fakesink sync=true"; the line says which.
 // --quick shortens every run (for a smoke test); the figures in the notes come from a full run.
 #include "bell/BellHeartbeat.h"
 #include "bell/BellJournal.h"
@@ -14,7 +19,10 @@
 #include "bell/TodaysBells.h"
 #include "platform/Clock.h"
 #include "platform/JsonFile.h"
+#include "platform/linux/GstHandle.h"
 #include "platform/linux/GstSoundDevice.h"
+#include "platform/linux/MidiRendering.h"
+#include "platform/linux/SoundPreparation.h"
 #include "platform/WavFile.h"
 #include "shell/PowerOffTime.h"
 #include "shell/Services.h"
@@ -25,6 +33,7 @@
 #include "store/TimeText.h"
 #include "support/EngineTestProgram.h"
 #include "support/SimulatedRun.h"
+#include "support/SoundFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +65,8 @@ namespace {
 
 bool quick = false;
 bool withJournal = false;
+int soakMinutes = 20;
+QString oneFormat;
 
 // A program folder with a fresh copy of the shipped schedule, emptied; the
 // test suite's fakes, with the clock and sound device the figure needs.
@@ -391,6 +402,238 @@ void settingsReads()
     }
 }
 
+// ---- formats and memory ------------------------------------------------------
+
+struct Format
+{
+    const char* name;
+    const char* encoder; // after an audioconvert; empty: WAV, "midi": a MIDI file
+};
+const Format kFormats[] = {{"wav", ""},
+                           {"mp3", "lamemp3enc ! id3v2mux"},
+                           {"ogg", "vorbisenc ! oggmux"},
+                           {"flac", "flacenc"},
+                           {"m4a", "avenc_aac ! mp4mux"},
+                           {"wma", "audio/x-raw,channels=2,format=F32LE ! avenc_wmav2 bitrate=128000 ! asfmux"},
+                           {"mid", "midi"}};
+
+bool writeSound(const QString& path, const Format& format, int ms)
+{
+    bool made = false;
+    if (QByteArray(format.encoder) == "midi")
+        made = SoundFixtures::writeMidi(path);
+    else if (*format.encoder == 0)
+        made = SoundFixtures::writeWav(path, ms, 660.0);
+    else
+        made = SoundFixtures::writeEncoded(path, ms, QString::fromLatin1(format.encoder), 660.0);
+    // An old stamp, as a file copied in long ago has (a fresh one is not trusted for the MIDI rendering).
+    QFile file(path);
+    return made && file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
+// The sound server when one answers, else a null output that keeps time.
+QString benchOutput()
+{
+    GstSoundDevice::initialise();
+    if (GstElement* pulse = gst_element_factory_make("pulsesink", nullptr)) {
+        gst_object_ref_sink(pulse);
+        const bool answers = gst_element_set_state(pulse, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+        gst_element_set_state(pulse, GST_STATE_NULL);
+        gst_object_unref(pulse);
+        if (answers)
+            return QStringLiteral("pulsesink");
+    }
+    return QStringLiteral("fakesink sync=true");
+}
+
+double msIntoSecond()
+{
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return double(ts.tv_nsec) / 1e6;
+}
+
+// The ideal player: PCM made on the spot (no file, no decoder) on an output
+// already open, started at the second from READY; its onset is taken where
+// the device's is, at the first buffer reaching the output.
+class IdealPlayer
+{
+public:
+    explicit IdealPlayer(const QString& output)
+    {
+        const QString description =
+            QStringLiteral("audiotestsrc wave=sine freq=660 num-buffers=20 samplesperbuffer=1102 "
+                           "! audio/x-raw,format=S16LE,rate=44100,channels=1 ! %1 name=out")
+                .arg(output);
+        m_pipeline.reset(gst_parse_launch(description.toUtf8().constData(), nullptr));
+        gst_object_ref_sink(m_pipeline.get());
+        const GstHandle<GstElement> out{gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "out")};
+        const GstHandle<GstPad> pad{gst_element_get_static_pad(out.get(), "sink")};
+        gst_pad_add_probe(
+            pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
+                auto* onset = static_cast<std::atomic<double>*>(data);
+                double none = -1;
+                onset->compare_exchange_strong(none, msIntoSecond());
+                return GST_PAD_PROBE_OK;
+            },
+            &m_onset, nullptr);
+        gst_element_set_state(m_pipeline.get(), GST_STATE_READY);
+    }
+    ~IdealPlayer() { gst_element_set_state(m_pipeline.get(), GST_STATE_NULL); }
+    void start() { gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING); }
+    double onset() const { return m_onset; }
+
+private:
+    GstHandle<GstElement> m_pipeline;
+    std::atomic<double> m_onset{-1};
+};
+
+// One format in this process: its first bell after the start, the next one,
+// and the ideal player, each rung by the real heartbeat at its second.
+void formatOnset(const QString& name)
+{
+    const auto* format = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                      [&](const Format& f) { return name == QLatin1String(f.name); });
+    if (format == std::end(kFormats))
+        return;
+    const QString output = benchOutput();
+    GstSoundDevice device(output);
+    SystemClock clock;
+    Bench bench(device, clock);
+    const QString path = bench.filePath(QStringLiteral("bel.") + name);
+    if (!writeSound(path, *format, 500)) {
+        std::printf("row %s: the sample file could not be made\n", format->name);
+        return;
+    }
+    std::mutex lock;
+    std::vector<double> onsets;
+    device.setAudioStartedHook([&] {
+        const double ms = msIntoSecond();
+        std::lock_guard<std::mutex> guard(lock);
+        onsets.push_back(ms);
+    });
+    IdealPlayer ideal(output);
+    bool idealStarted = false;
+    // 6 s for the start (the rendering of a MIDI file included), a bell, 3 s, a bell, 3 s, the ideal player.
+    const QDateTime first = QDateTime::currentDateTime().addSecs(7);
+    for (const int offset : {0, 3})
+        bench.entry(first.date().dayOfWeek(), TimeText::from(first.addSecs(offset).time()), path);
+    BellHeartbeat heartbeat(bench.services);
+    const QString idealAt = TimeText::from(first.addSecs(6).time());
+    QObject::connect(&heartbeat, &BellHeartbeat::secondShown, &heartbeat, [&](const QDateTime&, const QString& text) {
+        if (text == idealAt && !idealStarted) {
+            idealStarted = true;
+            ideal.start();
+        }
+    });
+    heartbeat.start();
+    QEventLoop loop;
+    QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(first.addSecs(8))), &loop, &QEventLoop::quit);
+    loop.exec();
+    std::lock_guard<std::mutex> guard(lock);
+    const auto figure = [&](size_t i) { return i < onsets.size() ? onsets[i] : -1.0; };
+    std::printf("row %s %.1f %.1f %.1f %d %s\n", format->name, figure(0), figure(1), ideal.onset(),
+                device.preparedPlays(), output.toUtf8().constData());
+}
+
+// Every format in a process of its own, so each first bell is the first after a start.
+void formatOnsets()
+{
+    std::printf("formats: onset in ms after the bell's second (first audio at the output); the ideal player is "
+                "PCM made on the spot (no file, no decoder) on the same output, opened ahead and started from READY by "
+                "the same "
+                "heartbeat; all onsets taken at the first buffer reaching the output\n");
+    std::printf("%-6s %10s %10s %10s %14s %14s %9s  %s\n", "format", "first", "next", "ideal", "first-ideal",
+                "next-ideal", "prepared", "output");
+    for (const Format& format : kFormats) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--only"), QStringLiteral("format"), QStringLiteral("--format"),
+                     QString::fromLatin1(format.name)});
+        child.waitForFinished(60000);
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.value(0) != "row" || f.size() < 7) {
+                continue;
+            }
+            const double first = f[2].toDouble(), next = f[3].toDouble(), ideal = f[4].toDouble();
+            std::printf("%-6s %10.1f %10.1f %10.1f %14.1f %14.1f %6s/2  %s\n", format.name, first, next, ideal,
+                        first - ideal, next - ideal, f[5].constData(), f[6].constData());
+        }
+        std::fflush(stdout);
+    }
+}
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// The device plays every format in turn, each prepared a second ahead as the
+// heartbeat does, for soakMinutes; resident memory every 10 s.
+void soak()
+{
+    const QString output = benchOutput();
+    QTemporaryDir dir;
+    // Made by a child process, so the encoders' libraries are not counted here.
+    QProcess maker;
+    maker.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--only"), QStringLiteral("make-files"), QStringLiteral("--format"), dir.path()});
+    maker.waitForFinished(120000);
+    QStringList paths;
+    for (const Format& format : kFormats) {
+        const QString path = dir.filePath(QStringLiteral("bel.") + QLatin1String(format.name));
+        if (QFile::exists(path))
+            paths << path;
+    }
+    std::printf("soak (%d min, output %s): resident memory in MB\n", soakMinutes, output.toUtf8().constData());
+    std::printf("start (before the device): %.1f\n", residentKb() / 1024.0);
+    GstSoundDevice device(output);
+    device.expect(paths);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 peak = 0, afterWarmUp = 0, plays = 0;
+    int next = 0;
+    QTimer player;
+    player.setInterval(2000);
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        const QString path = paths.at(next++ % paths.size());
+        device.play(path);
+        ++plays;
+        QTimer::singleShot(1000, &player, [&device, &paths, &next] { device.prepare(paths.at(next % paths.size())); });
+    });
+    player.start();
+    QTimer sampler;
+    sampler.setInterval(250);
+    int samples = 0;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const qint64 rss = residentKb();
+        peak = std::max(peak, rss);
+        if (++samples % 40 == 0) {
+            std::printf("t=%4llds plays=%4lld rss=%.1f peak=%.1f\n", clock.elapsed() / 1000, plays, rss / 1024.0,
+                        peak / 1024.0);
+            std::fflush(stdout);
+        }
+        if (afterWarmUp == 0 && clock.elapsed() > 60000)
+            afterWarmUp = rss;
+    });
+    sampler.start();
+    QEventLoop loop;
+    QTimer::singleShot(soakMinutes * 60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const qint64 end = residentKb();
+    std::printf("soak: %lld plays, peak %.1f MB, after the first minute %.1f MB, at the end %.1f MB, MIDI renders %d\n",
+                plays, peak / 1024.0, afterWarmUp / 1024.0, end / 1024.0, device.midiRendering().renders());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -404,6 +647,19 @@ int main(int argc, char** argv)
             withJournal = true;
         else if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
             only = QString::fromLatin1(argv[++i]);
+        else if (QByteArray(argv[i]) == "--format" && i + 1 < argc)
+            oneFormat = QString::fromLatin1(argv[++i]);
+        else if (QByteArray(argv[i]) == "--minutes" && i + 1 < argc)
+            soakMinutes = QByteArray(argv[++i]).toInt();
+    }
+    if (only == QLatin1String("format")) {
+        formatOnset(oneFormat);
+        return 0;
+    }
+    if (only == QLatin1String("make-files")) {
+        for (const Format& format : kFormats)
+            writeSound(QDir(oneFormat).filePath(QStringLiteral("bel.") + QLatin1String(format.name)), format, 1500);
+        return 0;
     }
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
     std::fflush(stdout);
@@ -420,5 +676,8 @@ int main(int argc, char** argv)
     run("idle", idle);
     run("real", realMinutes);
     run("settings", settingsReads);
+    run("formats", formatOnsets);
+    if (only == QLatin1String("soak"))
+        soak();
     return 0;
 }

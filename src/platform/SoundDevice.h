@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The program's one sound device, shared by the scheduled bells, the manual
 // bells and the editor's preview: the last play wins and any stop silences
@@ -18,6 +19,13 @@ public:
     virtual void play(const QString& path) = 0;
     // Stops and closes whatever is open.
     virtual void stop() = 0;
+    // The file a bell will play in a few seconds: a device may open it now, so
+    // that play(path) only has to start it. Without waiting; whatever plays
+    // goes on. Any other play or a stop drops it.
+    virtual void prepare(const QString& /*path*/) {}
+    // The files the schedule plays (at the start and after every change): a
+    // device may make ready what they need now rather than at their bell.
+    virtual void expect(const QStringList& /*paths*/) {}
     // Length and position in milliseconds of the open sound; when nothing is
     // open, path is opened (not played) first. Once a sound has played to its
     // end, position equals length.

@@ -121,10 +121,14 @@ public:
             openPath = path;
         return position;
     }
+    void prepare(const QString& path) override { prepares << path; }
+    void expect(const QStringList& paths) override { expected = paths; }
     // Lets the open sound run to its end.
     void finish() { position = length; }
 
     QStringList plays;
+    QStringList prepares;
+    QStringList expected;
     QString openPath;
     int stops = 0;
     qint64 length = 3000;

@@ -94,6 +94,20 @@ void BellHeartbeat::beat()
         if (!lookUp(second))
             return;
     }
+    if (!seconds.isEmpty())
+        prepareNext(seconds.last());
+}
+
+void BellHeartbeat::prepareNext(const QDateTime& second)
+{
+    if (!m_ringsHere)
+        return;
+    for (int ahead = 1; ahead <= kPrepareAhead; ++ahead) {
+        if (const BellEntry* next = m_bells.at(second.addSecs(ahead))) {
+            m_trigger.prepare(*next);
+            return;
+        }
+    }
 }
 
 void BellHeartbeat::followRinger(const QDateTime& now)
@@ -132,6 +146,7 @@ void BellHeartbeat::keepBellsFor(const QDateTime& second)
     }
     m_bellsStale = false;
     m_lockedBeats = 0;
+    m_trigger.expect(m_bells.soundPaths());
     if (m_databaseFailing) {
         qCInfo(lcBell) << "the schedule can be read again";
         events().databaseRecovered(second);

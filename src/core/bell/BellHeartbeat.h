@@ -46,6 +46,8 @@ public:
     // A failure to read the file for a moment's lock by another program is
     // said once it has lasted this many beats; any other failure at once.
     static constexpr int kLockedBeatsBeforeReport = 3;
+    // A bell's file is opened this many seconds ahead, so at its second it only starts.
+    static constexpr int kPrepareAhead = 3;
 
 signals:
     // At every beat, before any lookup: the time to show.
@@ -77,6 +79,8 @@ private:
     // journaled as missed.
     void settleUnread(const QDateTime& now);
     void settleUnread(const QDateTime& from, const QDateTime& to, const QDateTime& now);
+    // The next bell within kPrepareAhead seconds after second has its file opened now.
+    void prepareNext(const QDateTime& second);
     // Whoever keeps the record; a listener that ignores everything when there is none.
     BellEvents& events();
 

@@ -22,6 +22,20 @@ ScheduledBell BellTrigger::ring(const BellEntry& bell)
     return {QDateTime(), bell.id, bell.day, bell.time, bell.note, m_watcher.bellPath()};
 }
 
+void BellTrigger::prepare(const BellEntry& bell)
+{
+    m_services.sound.prepare(m_services.folder.soundPath(bell.sound));
+}
+
+void BellTrigger::expect(const QStringList& soundPaths)
+{
+    QStringList paths;
+    paths.reserve(soundPaths.size());
+    for (const QString& path : soundPaths)
+        paths.append(m_services.folder.soundPath(path));
+    m_services.sound.expect(paths);
+}
+
 BellTrigger::PowerOff BellTrigger::powerOffIfDue(const QString& timeText)
 {
     // "13:30" is due at 13:30:00 only; "0", "" or "7:30" never.

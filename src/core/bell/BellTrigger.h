@@ -27,6 +27,10 @@ public:
 
     // Rings the entry and says what was played (its due second left for the caller).
     ScheduledBell ring(const BellEntry& bell);
+    // The bell due in a moment: the device may open its file now (never waits).
+    void prepare(const BellEntry& bell);
+    // The schedule's sounds (as stored), for the device to make ready ahead of their bells.
+    void expect(const QStringList& soundPaths);
     // At the power-off time: starts the power-off and ends the program. When
     // the command cannot be started the program keeps running, so the
     // computer stays on with its bells.

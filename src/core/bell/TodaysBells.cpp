@@ -22,6 +22,18 @@ void TodaysBells::resolve(const QDate& date)
     m_days.swap(days);
 }
 
+QStringList TodaysBells::soundPaths() const
+{
+    QStringList paths;
+    for (const Day& day : m_days) {
+        for (const BellEntry& bell : day.byTime) {
+            if (!paths.contains(bell.sound))
+                paths.append(bell.sound);
+        }
+    }
+    return paths;
+}
+
 const BellEntry* TodaysBells::at(const QDateTime& second) const
 {
     for (const Day& day : m_days) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -35,6 +36,8 @@ public:
     // The entry that rings at second; none when there is none, or the
     // second's day is not held.
     const BellEntry* at(const QDateTime& second) const;
+    // The sound files (as stored) of the days held, each once.
+    QStringList soundPaths() const;
 
 private:
     struct Day

@@ -3,7 +3,9 @@
 #include "FileNameBytes.h"
 #include "GstHandle.h"
 #include "Logging.h"
+#include "MidiRendering.h"
 #include "SoundFailure.h"
+#include "SoundPreparation.h"
 #include "WavFile.h"
 
 #include <QDateTime>
@@ -43,9 +45,11 @@ constexpr milliseconds kPollInterval{20};
 constexpr milliseconds kWatchInterval{250};
 constexpr milliseconds kStartDelay{250};
 constexpr GstClockTime kWarmUpWait = GST_SECOND;
-// The MIDI synthesiser's own default gain leaves a bell some 25 dB below a
-// recording of the same music; this brings it to a comparable loudness.
-constexpr double kMidiGain = 2.0;
+// Leading silence is cut up to this much; a longer one is meant to be heard.
+constexpr GstClockTime kMaxLeadingSilence = GST_SECOND;
+// A sample this close to zero (-66 dBFS) is silence: what encoders and
+// decoders leave before the first sound is rarely exactly zero.
+constexpr double kSilenceLevel = 16.0 / 32768.0;
 
 qint64 toMs(gint64 nanoseconds)
 {
@@ -80,6 +84,8 @@ struct GstSoundDevice::Shared
     bool noOutput = false;
     SoundFailure failure = SoundFailure::None;
     bool outputsFailed = false; // every output was tried and none opened
+    QString prepared;           // the file held open at its first sound, ready to start
+    int preparedPlays = 0;      // plays that started a prepared file
 
     // Under the lock: whether this worker's news about command `of` counts.
     bool counts(quint64 from, quint64 of) const { return from == worker && of == generation; }
@@ -129,6 +135,7 @@ struct GstSoundDevice::Control
     std::mutex mutex;
     std::condition_variable wake;
     std::optional<Command> command;
+    std::optional<Command> prepare; // its generation: the latest command before it
     bool quit = false;
     // When the step under way began (steady ms); 0 while the worker waits.
     std::atomic<qint64> busySince{0};
@@ -164,7 +171,157 @@ struct ProbeContext
     std::atomic<bool> awaitingFirstBuffer{false};
     std::atomic<quint64> generation{0};
     std::shared_ptr<Shared> shared;
+    // Per sound, set by the worker while no data flows (the pipeline is READY).
+    std::atomic<bool> trimming{false};        // still cutting the leading silence
+    GstClockTime first = GST_CLOCK_TIME_NONE; // the first buffer's time (streaming thread)
+    GstClockTime shift = 0;                   // the silence cut, taken off every later time
+
+    void startSound()
+    {
+        trimming = true;
+        first = GST_CLOCK_TIME_NONE;
+        shift = 0;
+    }
 };
+
+// The first sound of the current play reached the output: said once.
+void reportStarted(ProbeContext& probe)
+{
+    if (!probe.awaitingFirstBuffer.exchange(false))
+        return;
+    std::function<void()> hook;
+    {
+        const std::lock_guard lock(probe.shared->mutex);
+        if (probe.shared->worker != probe.worker)
+            return; // a worker given up plays no bell
+        hook = probe.shared->audioStarted;
+        if (probe.shared->playGeneration == probe.generation)
+            probe.shared->startedAtMs = QDateTime::currentMSecsSinceEpoch();
+    }
+    if (hook)
+        hook();
+}
+
+// How the samples reaching the output lie, for finding the first sound.
+struct SampleLayout
+{
+    int bytes = 0; // per sample; 0: a layout the silence is not looked for in
+    bool isFloat = false;
+    int channels = 0;
+    int rate = 0;
+};
+
+SampleLayout layoutOf(GstPad* pad)
+{
+    SampleLayout layout;
+    const std::unique_ptr<GstCaps, decltype(&gst_caps_unref)> caps{gst_pad_get_current_caps(pad), &gst_caps_unref};
+    const GstStructure* s = caps && gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+    if (!s || !gst_structure_has_name(s, "audio/x-raw") || !gst_structure_get_int(s, "channels", &layout.channels) ||
+        !gst_structure_get_int(s, "rate", &layout.rate) || layout.channels <= 0 || layout.rate <= 0 ||
+        g_strcmp0(gst_structure_get_string(s, "layout"), "non-interleaved") == 0)
+        return {};
+    const char* format = gst_structure_get_string(s, "format");
+    if (g_strcmp0(format, "S16LE") == 0)
+        layout.bytes = 2;
+    else if (g_strcmp0(format, "S32LE") == 0)
+        layout.bytes = 4;
+    else if (g_strcmp0(format, "F32LE") == 0)
+        layout = {4, true, layout.channels, layout.rate};
+    else if (g_strcmp0(format, "F64LE") == 0)
+        layout = {8, true, layout.channels, layout.rate};
+    else
+        return {};
+    return layout;
+}
+
+// The first frame with a sample above the silence level; frames when there is none.
+gsize firstSound(const guint8* data, gsize frames, const SampleLayout& layout)
+{
+    const gsize samples = frames * gsize(layout.channels);
+    for (gsize i = 0; i < samples; ++i) {
+        double value = 0;
+        const guint8* at = data + i * gsize(layout.bytes);
+        if (layout.bytes == 2) {
+            qint16 v;
+            memcpy(&v, at, 2);
+            value = v / 32768.0;
+        } else if (layout.bytes == 4 && !layout.isFloat) {
+            qint32 v;
+            memcpy(&v, at, 4);
+            value = v / 2147483648.0;
+        } else if (layout.bytes == 4) {
+            float v;
+            memcpy(&v, at, 4);
+            value = v;
+        } else {
+            memcpy(&value, at, 8);
+        }
+        if (std::abs(value) > kSilenceLevel)
+            return i / gsize(layout.channels);
+    }
+    return frames;
+}
+
+// The silence at a sound's start (encoder priming, a recording's lead-in) is
+// cut, and the times of what follows moved back by as much, so the first
+// sound is the first thing the output plays at the bell's second.
+GstPadProbeReturn cutLeadingSilence(GstPad* pad, GstPadProbeInfo* info, ProbeContext& probe)
+{
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (!probe.trimming) {
+        if (probe.shift > 0 && GST_CLOCK_TIME_IS_VALID(pts) && pts >= probe.shift) {
+            buffer = gst_buffer_make_writable(buffer);
+            GST_BUFFER_PTS(buffer) = pts - probe.shift;
+            GST_PAD_PROBE_INFO_DATA(info) = buffer;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    const SampleLayout layout = layoutOf(pad);
+    if (layout.bytes == 0 || !GST_CLOCK_TIME_IS_VALID(pts)) {
+        probe.trimming = false;
+        return GST_PAD_PROBE_OK;
+    }
+    if (!GST_CLOCK_TIME_IS_VALID(probe.first))
+        probe.first = pts;
+    const gsize frameBytes = gsize(layout.bytes) * gsize(layout.channels);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        probe.trimming = false;
+        return GST_PAD_PROBE_OK;
+    }
+    const gsize frames = map.size / frameBytes;
+    const gsize silent = firstSound(map.data, frames, layout);
+    gst_buffer_unmap(buffer, &map);
+    const GstClockTime silentTime = gst_util_uint64_scale(silent, GST_SECOND, guint64(layout.rate));
+    const GstClockTime cut = pts + silentTime - probe.first;
+    if (silent == frames && cut < kMaxLeadingSilence)
+        return GST_PAD_PROBE_DROP;
+    probe.trimming = false;
+    if (cut == 0 || cut >= kMaxLeadingSilence)
+        return GST_PAD_PROBE_OK; // no silence, or a pause meant to be heard: played as it is
+    probe.shift = cut;
+    GstBuffer* sound = silent == 0 ? gst_buffer_make_writable(buffer)
+                                   : gst_buffer_copy_region(buffer, GST_BUFFER_COPY_ALL, silent * frameBytes,
+                                                            map.size - silent * frameBytes);
+    if (silent > 0) {
+        if (GST_BUFFER_DURATION_IS_VALID(buffer) && GST_BUFFER_DURATION(buffer) > silentTime)
+            GST_BUFFER_DURATION(sound) = GST_BUFFER_DURATION(buffer) - silentTime;
+        gst_buffer_unref(buffer);
+    }
+    GST_BUFFER_PTS(sound) = probe.first;
+    GST_PAD_PROBE_INFO_DATA(info) = sound;
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn onOutputBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+{
+    auto& probe = *static_cast<ProbeContext*>(data);
+    if (cutLeadingSilence(pad, info, probe) == GST_PAD_PROBE_DROP)
+        return GST_PAD_PROBE_DROP;
+    reportStarted(probe);
+    return GST_PAD_PROBE_OK;
+}
 
 void raiseMidiGain(GstBin*, GstBin*, GstElement* element, gpointer)
 {
@@ -172,7 +329,7 @@ void raiseMidiGain(GstBin*, GstBin*, GstElement* element, gpointer)
     if (!factory || g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fluiddec") != 0)
         return;
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "synth-gain"))
-        g_object_set(element, "synth-gain", kMidiGain, nullptr);
+        g_object_set(element, "synth-gain", MidiRendering::kGain, nullptr);
 }
 
 // Owns the pipeline; runs on its own thread and does all of GStreamer's work.
@@ -180,9 +337,10 @@ class SoundWorker
 {
 public:
     SoundWorker(std::shared_ptr<Control> control, std::shared_ptr<Shared> shared, QStringList candidates,
-                milliseconds retryAfter)
+                milliseconds retryAfter, std::shared_ptr<MidiRendering> midi,
+                std::shared_ptr<SoundPreparation> preparation)
         : m_control(std::move(control)), m_shared(std::move(shared)), m_candidates(std::move(candidates)),
-          m_retryAfter(retryAfter)
+          m_retryAfter(retryAfter), m_midi(std::move(midi)), m_preparation(std::move(preparation))
     {
     }
 
@@ -192,9 +350,12 @@ public:
         openOutput(firstCandidate);
         while (!m_control->abandoned) {
             std::optional<Command> command;
+            std::optional<Command> prepare;
             {
                 std::unique_lock lock(m_control->mutex);
-                const auto due = [this] { return m_control->quit || m_control->command.has_value(); };
+                const auto due = [this] {
+                    return m_control->quit || m_control->command.has_value() || m_control->prepare.has_value();
+                };
                 if (m_mode == Mode::Idle)
                     m_control->wake.wait(lock, due);
                 else
@@ -202,12 +363,23 @@ public:
                 if (m_control->quit)
                     break;
                 command.swap(m_control->command);
+                prepare.swap(m_control->prepare);
             }
             const BusyStep busy(*m_control);
+            // A prepare asked for before the command is the command's business (a play of its file starts it).
+            const bool prepareFirst = prepare && command && prepare->generation < command->generation;
+            if (prepareFirst) {
+                m_pendingPrepare = prepare->path;
+                prepareNow();
+            }
             if (command)
                 handle(*command);
+            if (prepare && !prepareFirst)
+                m_pendingPrepare = prepare->path;
             if (m_mode != Mode::Idle && !m_control->abandoned)
                 poll();
+            if (!m_pendingPrepare.isEmpty() && m_mode == Mode::Idle && !m_holding && !m_control->abandoned)
+                prepareNow();
         }
         teardown();
         m_control->finished = true;
@@ -218,7 +390,8 @@ private:
     {
         Idle,
         Playing,
-        Opening
+        Opening,
+        Preparing
     };
 
     void openOutput(int from)
@@ -267,26 +440,8 @@ private:
             m_probe = new ProbeContext;
             m_probe->worker = m_control->token;
             m_probe->shared = m_shared;
-            gst_pad_add_probe(
-                pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
-                [](GstPad*, GstPadProbeInfo*, gpointer data) -> GstPadProbeReturn {
-                    auto* probe = static_cast<ProbeContext*>(data);
-                    if (probe->awaitingFirstBuffer.exchange(false)) {
-                        std::function<void()> hook;
-                        {
-                            const std::lock_guard lock(probe->shared->mutex);
-                            if (probe->shared->worker != probe->worker)
-                                return GST_PAD_PROBE_OK; // a worker given up plays no bell
-                            hook = probe->shared->audioStarted;
-                            if (probe->shared->playGeneration == probe->generation)
-                                probe->shared->startedAtMs = QDateTime::currentMSecsSinceEpoch();
-                        }
-                        if (hook)
-                            hook();
-                    }
-                    return GST_PAD_PROBE_OK;
-                },
-                m_probe, [](gpointer data) { delete static_cast<ProbeContext*>(data); });
+            gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onOutputBuffer, m_probe,
+                              [](gpointer data) { delete static_cast<ProbeContext*>(data); });
         }
         g_object_set(playbin, "audio-sink", sink, nullptr);
         // READY opens the output, so the first sound does not pay for it.
@@ -301,6 +456,11 @@ private:
         m_playbin.reset();
         m_probe = nullptr; // freed with the pad
         m_mode = Mode::Idle;
+        m_holding = false;
+        if (!m_prepared.isEmpty()) {
+            m_prepared.clear();
+            publishPrepared();
+        }
     }
 
     // Plays a short silence through the output to its end: proves the output
@@ -330,6 +490,11 @@ private:
         if (m_probe)
             m_probe->awaitingFirstBuffer = false;
         m_mode = Mode::Idle;
+        m_holding = false;
+        if (!m_prepared.isEmpty()) {
+            m_prepared.clear();
+            publishPrepared();
+        }
         if (!m_playbin)
             return;
         gst_element_set_state(m_playbin.get(), GST_STATE_READY);
@@ -338,11 +503,60 @@ private:
         gst_bus_set_flushing(bus.get(), FALSE);
     }
 
+    // What the player opens for path: a MIDI file's rendering once there is
+    // one; until then the file itself, and its rendering is asked for.
+    QByteArray uriFor(const QString& path)
+    {
+        if (MidiRendering::isMidi(path)) {
+            const QString rendered = m_midi->renderedPath(path);
+            if (!rendered.isEmpty())
+                return GstSoundDevice::fileUri(rendered);
+            m_preparation->expect({path});
+        }
+        return GstSoundDevice::fileUri(path);
+    }
+
+    void publishPrepared(bool started = false)
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        if (m_shared->worker != m_control->token)
+            return;
+        m_shared->prepared = m_mode == Mode::Preparing ? QString() : m_prepared;
+        m_shared->preparedPlays += started ? 1 : 0;
+    }
+
+    // Opens the file a bell plays in a moment and holds it at its first
+    // sound, paused on the output: at the bell only the start remains.
+    void prepareNow()
+    {
+        const QString path = std::exchange(m_pendingPrepare, QString());
+        if (path == m_prepared || !m_playbin || !FileNameBytes::isNonEmptyFile(path))
+            return;
+        close();
+        g_object_set(m_playbin.get(), "uri", uriFor(path).constData(), nullptr);
+        if (m_probe)
+            m_probe->startSound();
+        if (gst_element_set_state(m_playbin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+            qCInfo(lcSound) << path << "could not be opened ahead of its bell; it opens at the bell";
+            close();
+            return;
+        }
+        m_prepared = path;
+        m_mode = Mode::Preparing;
+    }
+
     void handle(const Command& command)
     {
+        // A prepared file is started afresh from READY all the same: PulseAudio
+        // never resumed a stream held paused for seconds (the position stayed
+        // at 0), so holding it would silence the bell. Its file, decoders and
+        // output are warm by now, which is most of what a start costs.
+        const bool prepared = command.kind == PlayCommand && command.path == m_prepared && m_playbin;
         close();
-        if (command.kind == StopCommand)
+        if (command.kind == StopCommand) {
+            m_pendingPrepare.clear();
             return;
+        }
         m_generation = command.generation;
         m_path = command.path;
         if (!m_playbin && steady_clock::now() - m_lastOutputTry >= m_retryAfter)
@@ -357,8 +571,10 @@ private:
             return;
         }
         const bool playing = command.kind == PlayCommand;
-        g_object_set(m_playbin.get(), "uri", GstSoundDevice::fileUri(command.path).constData(), nullptr);
+        m_holding = true;
+        g_object_set(m_playbin.get(), "uri", uriFor(command.path).constData(), nullptr);
         if (m_probe) {
+            m_probe->startSound();
             m_probe->generation = m_generation;
             m_probe->awaitingFirstBuffer = playing;
         }
@@ -368,10 +584,37 @@ private:
             return;
         }
         m_mode = playing ? Mode::Playing : Mode::Opening;
+        if (prepared)
+            publishPrepared(true);
+    }
+
+    // The prepared file is open once its first sound waits in the output; a
+    // file that fails here fails again, as usual, at its play.
+    void pollPreparing()
+    {
+        const GstHandle<GstBus> bus{gst_element_get_bus(m_playbin.get())};
+        if (const GstMessageHandle error{gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR)}) {
+            qCInfo(lcSound) << m_prepared << "could not be opened ahead of its bell; it opens at the bell";
+            close();
+            return;
+        }
+        GstState state = GST_STATE_VOID_PENDING;
+        const GstStateChangeReturn result = gst_element_get_state(m_playbin.get(), &state, nullptr, 0);
+        if (result == GST_STATE_CHANGE_FAILURE) {
+            qCInfo(lcSound) << m_prepared << "could not be opened ahead of its bell; it opens at the bell";
+            close();
+        } else if (result == GST_STATE_CHANGE_SUCCESS && state == GST_STATE_PAUSED) {
+            m_mode = Mode::Idle;
+            publishPrepared();
+        }
     }
 
     void poll()
     {
+        if (m_mode == Mode::Preparing) {
+            pollPreparing();
+            return;
+        }
         bool ended = false;
         GstMessageHandle error;
         {
@@ -448,11 +691,16 @@ private:
     GstHandle<GstElement> m_playbin;
     ProbeContext* m_probe = nullptr; // owned by the output's pad
     Mode m_mode = Mode::Idle;
+    bool m_holding = false;   // a sound plays, or is open for its length: a prepare waits
+    QString m_prepared;       // the file held at its first sound
+    QString m_pendingPrepare; // the file to prepare once the player is free
     quint64 m_generation = 0;
     QString m_path;
     qint64 m_lastPosition = 0;
     steady_clock::time_point m_lastOutputTry{};
     milliseconds m_retryAfter;
+    std::shared_ptr<MidiRendering> m_midi;
+    std::shared_ptr<SoundPreparation> m_preparation;
 };
 
 } // namespace
@@ -486,7 +734,9 @@ QStringList GstSoundDevice::outputCandidates(const QString& sinkDescription)
 GstSoundDevice::GstSoundDevice(const QString& sinkDescription) : GstSoundDevice(outputCandidates(sinkDescription)) {}
 
 GstSoundDevice::GstSoundDevice(QStringList outputs, milliseconds retryAfter)
-    : m_shared(std::make_shared<Shared>()), m_candidates(std::move(outputs)), m_retryAfter(retryAfter)
+    : m_shared(std::make_shared<Shared>()), m_midi(std::make_shared<MidiRendering>()),
+      m_preparation(std::make_shared<SoundPreparation>(m_midi)), m_candidates(std::move(outputs)),
+      m_retryAfter(retryAfter)
 {
     m_watchdog.setInterval(kWatchInterval);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { watchWorker(); });
@@ -540,10 +790,13 @@ void GstSoundDevice::startWorker(int firstCandidate)
         m_shared->ready = false;
         m_shared->outputsFailed = false;
     }
-    m_control->thread = std::thread([control = m_control, shared = m_shared, candidates = m_candidates,
-                                     retryAfter = m_retryAfter, firstCandidate]() mutable {
-        SoundWorker(std::move(control), std::move(shared), std::move(candidates), retryAfter).run(firstCandidate);
-    });
+    m_control->thread =
+        std::thread([control = m_control, shared = m_shared, candidates = m_candidates, retryAfter = m_retryAfter,
+                     midi = m_midi, preparation = m_preparation, firstCandidate]() mutable {
+            SoundWorker(std::move(control), std::move(shared), std::move(candidates), retryAfter, std::move(midi),
+                        std::move(preparation))
+                .run(firstCandidate);
+        });
 }
 
 int GstSoundDevice::stuckWorkers() const
@@ -722,6 +975,40 @@ void GstSoundDevice::play(const QString& path)
 void GstSoundDevice::stop()
 {
     post(StopCommand, {});
+}
+
+void GstSoundDevice::prepare(const QString& path)
+{
+    ensureStarted();
+    if (!m_control)
+        return; // no output: the bell tries the outputs itself
+    Command prepare{OpenCommand, path, 0};
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        prepare.generation = m_shared->generation;
+    }
+    {
+        const std::lock_guard lock(m_control->mutex);
+        m_control->prepare = prepare;
+    }
+    m_control->wake.notify_one();
+}
+
+void GstSoundDevice::expect(const QStringList& paths)
+{
+    m_preparation->expect(paths);
+}
+
+QString GstSoundDevice::preparedPath() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->prepared;
+}
+
+int GstSoundDevice::preparedPlays() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->preparedPlays;
 }
 
 qint64 GstSoundDevice::lengthMs(const QString& path)

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+class MidiRendering;
+class SoundPreparation;
+
 // The sound device on GStreamer. Everything GStreamer does (starting up,
 // opening the output, changing a pipeline's state) happens on a thread of the
 // device's own, so a sound stack that hangs (a sound server that never
@@ -40,6 +43,13 @@ public:
     // and 0) until the worker has opened it.
     void play(const QString& path) override;
     void stop() override;
+    // Opens the file on the worker, decoded to its first sound, paused on the
+    // output, unless a sound plays or is open (then once it has ended); its
+    // play then finds the file, decoders and output warm. (It is started
+    // from READY all the same: see handle().)
+    void prepare(const QString& path) override;
+    // Loads the formats' decoders and renders the MIDI files, on a thread of their own.
+    void expect(const QStringList& paths) override;
     // kUnknown while the sound is still being opened or its length is not yet known.
     qint64 lengthMs(const QString& path) override;
     qint64 positionMs(const QString& path) override;
@@ -54,6 +64,12 @@ public:
     bool outputsFailed() const;
     // Threads given up while stuck in the sound stack that have not returned yet.
     int stuckWorkers() const;
+    // The file held open at its first sound, ready to start; empty when none.
+    QString preparedPath() const;
+    // Plays that started a prepared file.
+    int preparedPlays() const;
+    MidiRendering& midiRendering() { return *m_midi; }
+    SoundPreparation& preparation() { return *m_preparation; }
 
     // The outputs tried in turn.
     static QStringList outputCandidates(const QString& sinkDescription);
@@ -88,8 +104,10 @@ private:
     void retryOutputs(const QString& path);
 
     std::shared_ptr<Shared> m_shared;
-    std::shared_ptr<Control> m_control;            // the current worker's; null when no output is left to try
-    std::vector<std::shared_ptr<Control>> m_stuck; // workers given up, until they return
+    std::shared_ptr<MidiRendering> m_midi;
+    std::shared_ptr<SoundPreparation> m_preparation; // shared with the workers, which may outlive the device
+    std::shared_ptr<Control> m_control;              // the current worker's; null when no output is left to try
+    std::vector<std::shared_ptr<Control>> m_stuck;   // workers given up, until they return
     quint64 m_lastWorkerToken = 0;
     QStringList m_candidates;
     std::chrono::milliseconds m_retryAfter;

@@ -278,4 +278,26 @@ TEST_F(BellTriggerTest, ScheduleChangesActFromTheNextSecond)
     EXPECT_EQ(program.sound.plays, QStringList({"/bel/baru.wav"}));
 }
 
+TEST_F(BellTriggerTest, TheNextBellIsPreparedAFewSecondsAheadAndTheDaysSoundsAreExpected)
+{
+    entry(QStringLiteral("SENIN"), QStringLiteral("07:00:00"), QStringLiteral("/bel/masuk.mp3"));
+    entry(QStringLiteral("SENIN"), QStringLiteral("07:00:02"), QStringLiteral("Sound/Lagu.mid"));
+    entry(QStringLiteral("SELASA"), QStringLiteral("07:00:00"), QStringLiteral("/bel/masuk.mp3"));
+    const QString lagu = program.dir() + QStringLiteral("/Sound/Lagu.mid");
+    tickAt(monday(6, 59, 55));
+    // Both days held, each file once, as the device will open them.
+    QStringList expected = program.sound.expected;
+    expected.sort();
+    EXPECT_EQ(expected, QStringList({"/bel/masuk.mp3", lagu}));
+    EXPECT_TRUE(program.sound.prepares.isEmpty()) << "nothing within the next seconds";
+    tickAt(monday(6, 59, 57));
+    EXPECT_EQ(program.sound.prepares, QStringList({"/bel/masuk.mp3"}));
+    // Ringing at its second; the next bell, two seconds on, is prepared in the same beat.
+    tickAt(monday(7, 0, 0));
+    EXPECT_EQ(program.sound.plays, QStringList({"/bel/masuk.mp3"}));
+    EXPECT_EQ(program.sound.prepares.last(), lagu);
+    tickAt(monday(7, 0, 2));
+    EXPECT_EQ(program.sound.plays.last(), lagu);
+}
+
 } // namespace

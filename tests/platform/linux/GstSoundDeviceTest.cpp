@@ -1,4 +1,5 @@
 #include "platform/linux/GstSoundDevice.h"
+#include "platform/linux/MidiRendering.h"
 #include "platform/SoundFileProbe.h"
 #include "support/Eventually.h"
 #include "support/HangingOutput.h"
@@ -6,6 +7,7 @@
 #include "support/SoundFixtures.h"
 #include "support/TestFiles.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -345,6 +347,168 @@ TEST_F(GstSoundDeviceHangTest, AStaleWorkersLateOpeningLeavesTheDeviceAsItIs)
     EXPECT_FALSE(eventually([&] { return device.isReady() || !device.outputsFailed() || !failed(device); }, 2000));
     EXPECT_TRUE(device.lastPlay().noOutput);
     waitForStuckThreads(device);
+}
+
+class GstSoundDevicePrepareTest : public GstSoundDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SoundFixtures::writeWav(file("masuk.wav"), 300));
+        ASSERT_TRUE(SoundFixtures::writeWav(file("pulang.wav"), 700, 880));
+        ASSERT_TRUE(eventually([&] { return device.isReady(); }));
+    }
+    bool waitForPrepared(const char* name)
+    {
+        return eventually([&] { return device.preparedPath() == file(name); });
+    }
+};
+
+TEST_F(GstSoundDevicePrepareTest, APreparedFileStartsFromItsPipelineAndAnyOtherPlayPlaysItsOwnFile)
+{
+    std::atomic<int> started{0};
+    device.setAudioStartedHook([&] { ++started; });
+    device.prepare(file("masuk.wav"));
+    ASSERT_TRUE(waitForPrepared("masuk.wav"));
+    EXPECT_EQ(started.load(), 0) << "held at its first sound, not played";
+    device.play(file("masuk.wav"));
+    ASSERT_TRUE(waitForLength(file("masuk.wav")));
+    EXPECT_EQ(device.preparedPlays(), 1);
+    EXPECT_TRUE(device.preparedPath().isEmpty());
+    EXPECT_NEAR(double(device.lengthMs(file("masuk.wav"))), 300.0, 50.0);
+    ASSERT_TRUE(waitForEnd(file("masuk.wav")));
+    EXPECT_EQ(started.load(), 1);
+    EXPECT_EQ(device.lastPlay().outcome, SoundDevice::PlayReport::Outcome::Started);
+    EXPECT_EQ(device.lastPlay().path, file("masuk.wav"));
+
+    // A manual bell (another file) inside the window plays its own file.
+    device.prepare(file("masuk.wav"));
+    ASSERT_TRUE(waitForPrepared("masuk.wav"));
+    device.play(file("pulang.wav"));
+    ASSERT_TRUE(waitForLength(file("pulang.wav")));
+    EXPECT_NEAR(double(device.lengthMs(file("pulang.wav"))), 700.0, 50.0);
+    EXPECT_EQ(device.preparedPlays(), 1);
+    EXPECT_TRUE(device.preparedPath().isEmpty());
+    ASSERT_TRUE(waitForEnd(file("pulang.wav")));
+    EXPECT_EQ(started.load(), 2);
+
+    // ...and the prepared file played afterwards opens afresh, as before.
+    device.play(file("masuk.wav"));
+    ASSERT_TRUE(waitForEnd(file("masuk.wav")));
+    EXPECT_NEAR(double(device.lengthMs(file("masuk.wav"))), 300.0, 50.0);
+    EXPECT_EQ(device.preparedPlays(), 1);
+}
+
+TEST_F(GstSoundDevicePrepareTest, AStopOrASecondPrepareDropsThePreparedFile)
+{
+    device.prepare(file("masuk.wav"));
+    ASSERT_TRUE(waitForPrepared("masuk.wav"));
+    device.stop();
+    ASSERT_TRUE(eventually([&] { return device.preparedPath().isEmpty(); }));
+
+    device.prepare(file("masuk.wav"));
+    device.prepare(file("pulang.wav"));
+    ASSERT_TRUE(waitForPrepared("pulang.wav"));
+    device.play(file("masuk.wav"));
+    ASSERT_TRUE(waitForLength(file("masuk.wav")));
+    EXPECT_NEAR(double(device.lengthMs(file("masuk.wav"))), 300.0, 50.0);
+    EXPECT_EQ(device.preparedPlays(), 0);
+    ASSERT_TRUE(waitForEnd(file("masuk.wav")));
+}
+
+TEST_F(GstSoundDevicePrepareTest, APrepareWaitsForTheSoundPlayingToEnd)
+{
+    device.play(file("pulang.wav"));
+    ASSERT_TRUE(eventually([&] { return device.positionMs(file("pulang.wav")) > 50; }));
+    device.prepare(file("masuk.wav"));
+    // The bell playing is not cut short for the next one.
+    ASSERT_TRUE(waitForEnd(file("pulang.wav")));
+    EXPECT_NEAR(double(device.positionMs(file("pulang.wav"))), 700.0, 50.0);
+    ASSERT_TRUE(waitForPrepared("masuk.wav"));
+    device.play(file("masuk.wav"));
+    // The same file rings again a few seconds on: prepared again once this play has ended.
+    device.prepare(file("masuk.wav"));
+    ASSERT_TRUE(waitForEnd(file("masuk.wav")));
+    EXPECT_EQ(device.preparedPlays(), 1);
+    ASSERT_TRUE(waitForPrepared("masuk.wav"));
+    device.play(file("masuk.wav"));
+    ASSERT_TRUE(waitForEnd(file("masuk.wav")));
+    EXPECT_EQ(device.preparedPlays(), 2);
+}
+
+TEST(GstSoundDeviceSilenceTest, LeadingSilenceIsCutSoTheFirstSampleAtTheOutputSounds)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("sunyi.wav"));
+    const QString heard = dir.filePath(QStringLiteral("heard.raw"));
+    ASSERT_TRUE(SoundFixtures::writeWav(sound, 300, 440.0, 200));
+    // The output writes what reaches it to a file, as 16-bit mono.
+    GstSoundDevice device(
+        QStringLiteral("audioconvert ! audio/x-raw,format=S16LE,channels=1 ! filesink location=\"%1\"").arg(heard));
+    for (const bool prepared : {false, true}) {
+        if (prepared) {
+            device.prepare(sound);
+            ASSERT_TRUE(eventually([&] { return device.preparedPath() == sound; }));
+        }
+        device.play(sound);
+        ASSERT_TRUE(eventually([&] {
+            return device.lengthMs(sound) > 0 && device.positionMs(sound) == device.lengthMs(sound);
+        })) << prepared;
+        QFile file(heard);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_GE(bytes.size(), 8);
+        const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+        EXPECT_GT(std::abs(int(samples[0])) + std::abs(int(samples[1])), 32) << "the first buffer sounds; " << prepared;
+        // 300 ms of tone at 44.1 kHz; none of the 200 ms of silence.
+        EXPECT_NEAR(double(bytes.size()) / 2 / 44.1, 300.0, 10.0) << prepared;
+    }
+}
+
+TEST(GstSoundDeviceMidiTest, AMidiFileIsRenderedOnceAndAgainWhenItChanges)
+{
+    if (!MidiRendering::canSynthesise())
+        GTEST_SKIP() << "no MIDI synthesiser installed";
+    QTemporaryDir dir;
+    const QString midi = dir.filePath(QStringLiteral("lonceng.mid"));
+    ASSERT_TRUE(SoundFixtures::writeMidi(midi, 72));
+    // A file changed within the last second proves nothing by its stamp.
+    const auto age = [&](int seconds) {
+        QFile file(midi);
+        return file.open(QIODevice::ReadWrite) &&
+               file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+    };
+    ASSERT_TRUE(age(600));
+    GstSoundDevice device(QString::fromLatin1(kNullSink));
+    MidiRendering& rendering = device.midiRendering();
+    const auto playToEnd = [&] {
+        device.play(midi);
+        return eventually([&] { return device.lengthMs(midi) > 0 && device.positionMs(midi) == device.lengthMs(midi); },
+                          15000);
+    };
+    ASSERT_TRUE(playToEnd());
+    ASSERT_TRUE(eventually([&] { return !rendering.renderedPath(midi).isEmpty(); }, 15000));
+    EXPECT_EQ(rendering.renders(), 1);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(rendering.renders(), 1) << "played from its rendering";
+
+    ASSERT_TRUE(SoundFixtures::writeMidi(midi, 60));
+    ASSERT_TRUE(age(300));
+    EXPECT_TRUE(rendering.renderedPath(midi).isEmpty()) << "a changed file's old rendering is not played";
+    ASSERT_TRUE(playToEnd());
+    ASSERT_TRUE(eventually([&] { return !rendering.renderedPath(midi).isEmpty(); }, 15000));
+    EXPECT_EQ(rendering.renders(), 2);
+
+    // The schedule's MIDI files are rendered ahead of their bells.
+    const QString other = dir.filePath(QStringLiteral("istirahat.mid"));
+    ASSERT_TRUE(SoundFixtures::writeMidi(other, 67));
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(otherFile.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    device.expect({other});
+    ASSERT_TRUE(eventually([&] { return !rendering.renderedPath(other).isEmpty(); }, 15000));
+    EXPECT_EQ(rendering.renders(), 3);
 }
 
 } // namespace
