@@ -1,6 +1,6 @@
 // Whole-program checks of start-up: the built binary, run from a copy of
 // its program folder with its own home.
-#include "platform/LocalSingleInstance.h"
+#include "platform/linux/LocalSingleInstance.h"
 #include "support/Eventually.h"
 #include "support/ProgramRun.h"
 #include "support/Xvfb.h"
