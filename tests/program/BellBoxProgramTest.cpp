@@ -35,8 +35,7 @@ void addEntry(const QString& schedule, const QDateTime& at)
 {
     auto database = Database::openExisting(schedule);
     Timetable(*database).add({DayNames::name(at.date().dayOfWeek()), TimeText::from(at.time()),
-                                               QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("UJI"),
-                                               at.date().dayOfWeek()});
+                              QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("UJI"), at.date().dayOfWeek()});
 }
 
 // Waits until `boundary`, then for the output file to grow; the delay after the boundary, or -1.
