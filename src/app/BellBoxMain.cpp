@@ -9,14 +9,10 @@
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
 #include "platform/linux/GstSoundDevice.h"
-#include "platform/linux/LocalSingleInstance.h"
 #include "platform/linux/ScheduleBellLock.h"
-#include "platform/linux/XdgAutostartEntry.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
 #include "platform/RegistryStore.h"
-#include "platform/SoundFileProbe.h"
-#include "platform/SystemFacts.h"
 #include "platform/TerminationSignals.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
@@ -24,6 +20,7 @@
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
 #include "store/ScheduleConnection.h"
+#include "TerminalAnswer.h"
 
 #include <QCoreApplication>
 
@@ -33,17 +30,8 @@ int main(int argc, char** argv)
     // The desktop program's name: the same settings, journal and bell lock places.
     QCoreApplication::setApplicationName(QStringLiteral("Lakri"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (CommandLine::isAnswered(arguments)) {
-        ProgramFolder folder(QCoreApplication::applicationDirPath());
-        SettingsStore settings(SettingsStore::defaultFilePath());
-        SystemLocaleInfo locale;
-        SystemClock clock;
-        XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
-        LinuxSystemFacts facts(settings.value(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
-                               folder.databasePath(), autostart);
-        GstSoundFileProbe sounds;
-        return CommandLine::answer(arguments, {folder, settings, locale, clock, facts, sounds});
-    }
+    if (CommandLine::isAnswered(arguments))
+        return answerOnTerminal(arguments);
 
     // systemd's stop ends the bells from the event loop, so the journal says so.
     TerminationSignals stopRequests;

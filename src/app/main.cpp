@@ -17,6 +17,7 @@
 #include "shell/SettingsStore.h"
 #include "Startup.h"
 #include "store/ScheduleConnection.h"
+#include "TerminalAnswer.h"
 #include "widgets/EnterPressesButton.h"
 #include "widgets/IndonesianQtTexts.h"
 #include "widgets/MessageBoxes.h"
@@ -34,15 +35,7 @@ int main(int argc, char** argv)
     if (CommandLine::isAnswered(arguments)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Lakri"));
-        ProgramFolder folder(QCoreApplication::applicationDirPath());
-        SettingsStore settings(SettingsStore::defaultFilePath());
-        SystemLocaleInfo locale;
-        SystemClock clock;
-        XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
-        LinuxSystemFacts facts(settings.value(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
-                               folder.databasePath(), autostart);
-        GstSoundFileProbe sounds;
-        return CommandLine::answer(arguments, {folder, settings, locale, clock, facts, sounds});
+        return answerOnTerminal(arguments);
     }
 
     // Without a screen the bells must ring all the same: run on the offscreen platform.

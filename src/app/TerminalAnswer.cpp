@@ -1,0 +1,27 @@
+#include "TerminalAnswer.h"
+
+#include "CommandLine.h"
+#include "platform/Clock.h"
+#include "platform/linux/LocalSingleInstance.h"
+#include "platform/linux/XdgAutostartEntry.h"
+#include "platform/LocaleInfo.h"
+#include "platform/SoundFileProbe.h"
+#include "platform/SystemFacts.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SettingsKeys.h"
+#include "shell/SettingsStore.h"
+
+#include <QCoreApplication>
+
+int answerOnTerminal(const QStringList& arguments)
+{
+    ProgramFolder folder(QCoreApplication::applicationDirPath());
+    SettingsStore settings(SettingsStore::defaultFilePath());
+    SystemLocaleInfo locale;
+    SystemClock clock;
+    XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
+    LinuxSystemFacts facts(settings.value(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
+                           folder.databasePath(), autostart);
+    GstSoundFileProbe sounds;
+    return CommandLine::answer(arguments, {folder, settings, locale, clock, facts, sounds});
+}
