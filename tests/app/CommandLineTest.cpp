@@ -3,46 +3,11 @@
 #include "platform/SystemFacts.h"
 #include "shell/SettingsKeys.h"
 #include "support/EngineTestProgram.h"
+#include "support/Fakes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The computer as the test says it is: everything well, the power-off
-// command found or not.
-class FakeSystemFacts final : public SystemFacts
-{
-public:
-    ClockSync clockSync() const override { return ClockSync::Synchronised; }
-    QString timeLocale() const override { return QStringLiteral("id_ID.UTF-8"); }
-    bool audioOutput(QString& which) override
-    {
-        which = QStringLiteral("pulsesink");
-        return true;
-    }
-    qint64 runningPid() const override { return 4242; }
-    StartupEntry::Inspection startsWithDesktop() const override
-    {
-        StartupEntry::Inspection inspection;
-        inspection.verdict = StartupEntry::Inspection::Verdict::StartsProgram;
-        return inspection;
-    }
-    std::optional<BellRinger> bellRinger() const override { return BellRinger{4242, QStringLiteral("guru")}; }
-    bool powerOffCommandFound(const QString& program) const override
-    {
-        askedFor = program;
-        return powerOffFound;
-    }
-
-    bool powerOffFound = true;
-    mutable QString askedFor;
-};
-
-class SilentProbe final : public SoundFileProbe
-{
-public:
-    QStringList problems(const QStringList& paths) override { return QStringList(paths.size(), QString()); }
-};
 
 // `lakri --check` looks at the computer through what main() hands it, so
 // every finding can be shown with a computer made up for the test.
@@ -59,7 +24,7 @@ protected:
 
     EngineTestProgram program;
     FakeSystemFacts facts;
-    SilentProbe sounds;
+    EverySoundPlays sounds;
 };
 
 TEST_F(CommandLineCheckTest, ThePowerOffFindingComesFromTheFactsAndTheStoredTime)

@@ -9,6 +9,7 @@
 #include "store/TimeText.h"
 #include "support/Eventually.h"
 #include "support/ProgramRun.h"
+#include "support/ScheduleLocks.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
@@ -36,21 +37,6 @@ void addEntry(const QString& schedule, const QDateTime& at)
     auto database = Database::openExisting(schedule);
     Timetable(*database).add({DayNames::name(at.date().dayOfWeek()), TimeText::from(at.time()),
                               QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("UJI"), at.date().dayOfWeek()});
-}
-
-// Waits until `boundary`, then for the output file to grow; the delay after the boundary, or -1.
-qint64 audioAfter(QProcess& program, const QString& audio, const QDateTime& boundary)
-{
-    while (QDateTime::currentDateTime() < boundary.addMSecs(-150) && ProgramRun::isRunning(program))
-        QThread::msleep(5);
-    const qint64 before = QFileInfo(audio).size();
-    const QDateTime giveUp = boundary.addSecs(2);
-    while (QDateTime::currentDateTime() < giveUp && ProgramRun::isRunning(program)) {
-        if (QFileInfo(audio).size() > before)
-            return boundary.msecsTo(QDateTime::currentDateTime());
-        QThread::msleep(5);
-    }
-    return -1;
 }
 
 // A run on the Indonesian week whose audio is recorded into a file.
@@ -96,7 +82,7 @@ TEST(BellBoxProgramTest, RingsWithoutAnyWindowLibraryAndEndsCleanlyOnSigterm)
     ASSERT_TRUE(ringer.has_value()) << "the bell box does not hold the bell lock";
     EXPECT_EQ(ringer->pid, box.processId());
 
-    const qint64 delay = audioAfter(box, recorded.audio, due);
+    const qint64 delay = ProgramRun::audioAfter(box, recorded.audio, due);
     ASSERT_GE(delay, 0) << "no audio reached the output";
     EXPECT_LT(delay, 500) << "rang late";
     ASSERT_TRUE(eventually([&] { return recorded.journal().contains("\tbel\t"); })) << recorded.journal().toStdString();
@@ -137,7 +123,7 @@ TEST(BellBoxProgramTest, WithoutAScheduleItSaysSoAndTriesAgainUntilOneAppearsThe
     ASSERT_EQ(
         std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(recorded.run.databasePath()).constData()),
         0);
-    const qint64 delay = audioAfter(box, recorded.audio, due);
+    const qint64 delay = ProgramRun::audioAfter(box, recorded.audio, due);
     ASSERT_GE(delay, 0) << "the schedule that appeared did not ring";
     EXPECT_LT(delay, 500) << "rang late";
     EXPECT_TRUE(recorded.journal().contains("\tdatabase-pulih")) << recorded.journal().toStdString();
@@ -165,17 +151,6 @@ private:
     bool m_held = false;
 };
 
-bool readersAreLockedOut(const QString& path)
-{
-    try {
-        auto database = Database::openReadOnly(path);
-        database->query(QStringLiteral("SELECT count(*) FROM Data"), {}, Database::Wait::Never);
-        return false;
-    } catch (const DatabaseError& error) {
-        return ScheduleConnection::isLockedOut(error);
-    }
-}
-
 TEST(BellBoxProgramTest, AForeignLockAcrossABellsSecondCostsNoBellInEitherProgram)
 {
     for (const bool bellBox : {false, true}) {
@@ -188,12 +163,12 @@ TEST(BellBoxProgramTest, AForeignLockAcrossABellsSecondCostsNoBellInEitherProgra
 
         ExclusiveLock lock(recorded.run.databasePath());
         ASSERT_TRUE(lock.isHeld());
-        ASSERT_TRUE(readersAreLockedOut(recorded.run.databasePath()));
+        ASSERT_TRUE(newReadersAreLockedOut(recorded.run.databasePath()));
         ASSERT_LT(QDateTime::currentDateTime(), due.addSecs(-1)) << "the lock came too late to span the bell";
-        const qint64 delay = audioAfter(program, recorded.audio, due);
+        const qint64 delay = ProgramRun::audioAfter(program, recorded.audio, due);
         EXPECT_GE(delay, 0) << "the bell was lost to the lock";
         EXPECT_LT(delay, 500) << "the bell waited for the lock";
-        EXPECT_TRUE(readersAreLockedOut(recorded.run.databasePath())) << "the lock did not span the bell";
+        EXPECT_TRUE(newReadersAreLockedOut(recorded.run.databasePath())) << "the lock did not span the bell";
         EXPECT_TRUE(eventually([&] { return recorded.journal().contains("\tbel\t"); }))
             << recorded.journal().toStdString();
         EXPECT_TRUE(ProgramRun::isRunning(program));

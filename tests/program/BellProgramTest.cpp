@@ -50,21 +50,6 @@ void addEntry(ProgramRun& run, const QDateTime& at, const QString& sound)
                               QStringLiteral("UJI"), at.date().dayOfWeek()});
 }
 
-// Waits until `boundary`, then for the output file to grow; the delay after the boundary, or -1.
-qint64 audioAfter(QProcess& program, const QString& audio, const QDateTime& boundary)
-{
-    while (QDateTime::currentDateTime() < boundary.addMSecs(-150) && ProgramRun::isRunning(program))
-        QThread::msleep(5);
-    const qint64 before = QFileInfo(audio).size();
-    const QDateTime giveUp = boundary.addSecs(2);
-    while (QDateTime::currentDateTime() < giveUp && ProgramRun::isRunning(program)) {
-        if (QFileInfo(audio).size() > before)
-            return boundary.msecsTo(QDateTime::currentDateTime());
-        QThread::msleep(5);
-    }
-    return -1;
-}
-
 // A time zone that puts the next whole minute a few seconds ahead, so a
 // power-off test waits seconds, not up to a minute. glibc reads "UTC-00:00:ss"
 // as local time = UTC + ss seconds.
@@ -140,7 +125,7 @@ TEST(BellProgramTest, TheShippedScheduleRingsFromACopiedProgramFolderAtItsSecond
                           {DayNames::name(due.date().dayOfWeek()), TimeText::from(due.time()), due.date().dayOfWeek()});
     }
     QProcess& program = run.start();
-    const qint64 delay = audioAfter(program, audio, due);
+    const qint64 delay = ProgramRun::audioAfter(program, audio, due);
     ASSERT_GE(delay, 0) << "no audio reached the output";
     EXPECT_LT(delay, 500) << "rang late";
     EXPECT_TRUE(ProgramRun::isRunning(program));
@@ -163,7 +148,7 @@ TEST(BellProgramTest, AnUndecodableSoundSilencesNoLaterBell)
 
     QProcess& program = run.start();
     for (int bell : {1, 2}) {
-        const qint64 delay = audioAfter(program, audio, first.addSecs(5 * bell));
+        const qint64 delay = ProgramRun::audioAfter(program, audio, first.addSecs(5 * bell));
         EXPECT_GE(delay, 0) << "good bell " << bell << " was silent";
         EXPECT_LT(delay, 500) << "good bell " << bell << " rang late";
     }
@@ -192,7 +177,7 @@ TEST(BellProgramTest, AScheduleCopiedOverTheRunningOneRingsItsOwnBell)
     }
     ASSERT_TRUE(writeFile(run.databasePath(), bytesOf(backup))); // in place, as cp does
 
-    const qint64 delay = audioAfter(program, audio, bell);
+    const qint64 delay = ProgramRun::audioAfter(program, audio, bell);
     EXPECT_GE(delay, 0) << "the copied schedule's bell was silent";
     EXPECT_LT(delay, 500) << "the copied schedule's bell rang late";
 }

@@ -6,6 +6,8 @@
 #include "platform/LocaleInfo.h"
 #include "platform/SingleInstance.h"
 #include "platform/SoundDevice.h"
+#include "platform/SoundFileProbe.h"
+#include "platform/SystemFacts.h"
 #include "Printers.h"
 #include "shell/ProgramEnd.h"
 
@@ -143,4 +145,48 @@ public:
 
 protected:
     void stopEventLoop() override {}
+};
+
+// The computer as the test says it is (`lakri --check`'s facts): by default
+// everything well, this user's copy 4242 ringing and starting with the desktop.
+class FakeSystemFacts final : public SystemFacts
+{
+public:
+    ClockSync clockSync() const override { return sync; }
+    QString timeLocale() const override { return QStringLiteral("id_ID.UTF-8"); }
+    bool audioOutput(QString& which) override
+    {
+        which = QStringLiteral("pulsesink");
+        return output;
+    }
+    qint64 runningPid() const override { return pid; }
+    StartupEntry::Inspection startsWithDesktop() const override { return autostart; }
+    std::optional<BellRinger> bellRinger() const override { return ringer; }
+    bool powerOffCommandFound(const QString& program) const override
+    {
+        askedFor = program;
+        return powerOffFound;
+    }
+
+    ClockSync sync = ClockSync::Synchronised;
+    bool output = true;
+    qint64 pid = 4242;
+    std::optional<BellRinger> ringer = BellRinger{4242, QStringLiteral("guru")};
+    StartupEntry::Inspection autostart = startingLakri();
+    bool powerOffFound = true;
+    mutable QString askedFor;
+
+    static StartupEntry::Inspection startingLakri()
+    {
+        StartupEntry::Inspection inspection;
+        inspection.verdict = StartupEntry::Inspection::Verdict::StartsProgram;
+        return inspection;
+    }
+};
+
+// Every sound file decodes.
+class EverySoundPlays final : public SoundFileProbe
+{
+public:
+    QStringList problems(const QStringList& paths) override { return QStringList(paths.size(), QString()); }
 };

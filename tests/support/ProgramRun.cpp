@@ -1,10 +1,10 @@
 #include "ProgramRun.h"
 
-#include <QFileInfo>
-#include <QJsonDocument>
-
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QThread>
 
 #ifndef LAKRI_PROGRAM_FOLDER
 #error "LAKRI_PROGRAM_FOLDER must name the built program folder"
@@ -104,4 +104,18 @@ QProcess& ProgramRun::launch(const QString& program, const QProcessEnvironment& 
     process->waitForStarted(5000);
     m_processes.push_back(std::move(process));
     return *m_processes.back();
+}
+
+qint64 ProgramRun::audioAfter(QProcess& program, const QString& audio, const QDateTime& boundary)
+{
+    while (QDateTime::currentDateTime() < boundary.addMSecs(-150) && isRunning(program))
+        QThread::msleep(5);
+    const qint64 before = QFileInfo(audio).size();
+    const QDateTime giveUp = boundary.addSecs(2);
+    while (QDateTime::currentDateTime() < giveUp && isRunning(program)) {
+        if (QFileInfo(audio).size() > before)
+            return boundary.msecsTo(QDateTime::currentDateTime());
+        QThread::msleep(5);
+    }
+    return -1;
 }

@@ -10,6 +10,7 @@
 #include "store/DayNames.h"
 #include "support/CraftedSchedules.h"
 #include "support/EngineTestProgram.h"
+#include "support/Fakes.h"
 #include "support/HangGuard.h"
 #include "support/TestFiles.h"
 
@@ -27,36 +28,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The computer as the test says it is.
-class FakeSystemFacts final : public SystemFacts
-{
-public:
-    ClockSync clockSync() const override { return sync; }
-    QString timeLocale() const override { return QStringLiteral("id_ID.UTF-8"); }
-    bool audioOutput(QString& which) override
-    {
-        which = QStringLiteral("pulsesink");
-        return output;
-    }
-    qint64 runningPid() const override { return pid; }
-    StartupEntry::Inspection startsWithDesktop() const override { return autostart; }
-    std::optional<BellRinger> bellRinger() const override { return ringer; }
-    bool powerOffCommandFound(const QString&) const override { return true; }
-
-    ClockSync sync = ClockSync::Synchronised;
-    bool output = true;
-    qint64 pid = 4242;
-    std::optional<BellRinger> ringer = BellRinger{4242, QStringLiteral("guru")};
-    StartupEntry::Inspection autostart = startingLakri();
-
-    static StartupEntry::Inspection startingLakri()
-    {
-        StartupEntry::Inspection inspection;
-        inspection.verdict = StartupEntry::Inspection::Verdict::StartsProgram;
-        return inspection;
-    }
-};
 
 // A file named "rusak…" does not decode.
 class FakeSoundFileProbe final : public SoundFileProbe

@@ -7,6 +7,7 @@
 #include "store/DayNames.h"
 #include "store/TimeText.h"
 #include "support/EngineTestProgram.h"
+#include "support/Fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,29 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A computer with nothing to say: only the schedule's findings count here.
-class QuietFacts final : public SystemFacts
-{
-public:
-    ClockSync clockSync() const override { return ClockSync::Synchronised; }
-    QString timeLocale() const override { return QStringLiteral("id_ID.UTF-8"); }
-    bool audioOutput(QString& which) override
-    {
-        which = QStringLiteral("pulsesink");
-        return true;
-    }
-    qint64 runningPid() const override { return 1; }
-    StartupEntry::Inspection startsWithDesktop() const override { return {}; }
-    std::optional<BellRinger> bellRinger() const override { return std::nullopt; }
-    bool powerOffCommandFound(const QString&) const override { return true; }
-};
-
-class EverySoundPlays final : public SoundFileProbe
-{
-public:
-    QStringList problems(const QStringList& paths) override { return QStringList(paths.size(), QString()); }
-};
 
 // Seven regional day names, Monday first.
 class NamedDays final : public LocaleInfo
@@ -126,7 +104,7 @@ protected:
     }
 
     EngineTestProgram program;
-    QuietFacts facts;
+    FakeSystemFacts facts;
     EverySoundPlays sounds;
     int added = 0;
     QSet<QString> times; // every second that holds an entry

@@ -7,6 +7,7 @@
 #include "store/ScheduleConnection.h"
 #include "support/EngineTestProgram.h"
 #include "support/Eventually.h"
+#include "support/ScheduleLocks.h"
 #include "support/TestFiles.h"
 
 #include <QElapsedTimer>
@@ -98,17 +99,6 @@ private:
     sqlite3* m_writer = nullptr;
     std::thread m_writing;
 };
-
-bool newReadersAreLockedOut(const QString& path)
-{
-    try {
-        auto database = Database::openReadOnly(path);
-        database->query(QStringLiteral("SELECT count(*) FROM Data"), {}, Database::Wait::Never);
-        return false;
-    } catch (const DatabaseError& error) {
-        return ScheduleConnection::isLockedOut(error);
-    }
-}
 
 TEST_F(TodaysBellsTest, AForeignReadTransactionWithAWaitingWriterNeitherStopsNorDelaysTheBell)
 {
