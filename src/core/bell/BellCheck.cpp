@@ -3,6 +3,7 @@
 #include "BellTrigger.h"
 #include "platform/ErrorText.h"
 #include "platform/LocaleInfo.h"
+#include "platform/Logging.h"
 #include "platform/PowerOff.h"
 #include "platform/SoundFailure.h"
 #include "platform/SoundFileProbe.h"
@@ -170,7 +171,10 @@ void BellCheck::checkSchedule(CheckReport& report)
                     break;
                 }
             }
-        } catch (const DatabaseError&) {
+        } catch (const DatabaseError& error) {
+            // The first stored entry is then named as the one that rings.
+            qCWarning(lcBell) << "--check: the day's order of entries cannot be read:" << error.number()
+                              << error.description();
         }
         for (const qint64 id : it.value()) {
             if (id == first)
