@@ -110,11 +110,19 @@ qint64 ProgramRun::audioAfter(QProcess& program, const QString& audio, const QDa
 {
     while (QDateTime::currentDateTime() < boundary.addMSecs(-150) && isRunning(program))
         QThread::msleep(5);
-    const qint64 before = QFileInfo(audio).size();
+    // Only sound counts: the output's warm-up writes pure silence (zero bytes),
+    // and on a slow start it can land just before a bell.
+    QFile file(audio);
+    qint64 read = QFileInfo(audio).size();
     const QDateTime giveUp = boundary.addSecs(2);
     while (QDateTime::currentDateTime() < giveUp && isRunning(program)) {
-        if (QFileInfo(audio).size() > before)
-            return boundary.msecsTo(QDateTime::currentDateTime());
+        if (QFileInfo(audio).size() > read && (file.isOpen() || file.open(QIODevice::ReadOnly))) {
+            file.seek(read);
+            const QByteArray added = file.readAll();
+            read += added.size();
+            if (added.count('\0') < added.size())
+                return boundary.msecsTo(QDateTime::currentDateTime());
+        }
         QThread::msleep(5);
     }
     return -1;

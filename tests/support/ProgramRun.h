@@ -38,7 +38,7 @@ public:
     // Writes the settings file (section Config) afresh.
     void writeSettings(const QJsonObject& config);
     // Waits until boundary, then for the audio file the program records into to
-    // grow; the delay after the boundary in ms, or -1 (none within 2 s, or the program ended).
+    // grow by anything but silence; the delay after the boundary in ms, or -1 (none within 2 s, or the program ended).
     static qint64 audioAfter(QProcess& program, const QString& audio, const QDateTime& boundary);
     // Reaps the process first when it has ended, so the answer is current.
     static bool isRunning(QProcess& process)
