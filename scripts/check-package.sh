@@ -87,7 +87,7 @@ check "the programs are stripped" bash -c "! file '$root/usr/lib/lakri/lakri' '$
 echo "== control"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for need in libqt6widgets6 libqt6gui6 libsqlite3-0 libsodium23 libical3 libgstreamer1.0-0 gstreamer1.0-plugins-base \
+for need in libqt6widgets6 libqt6gui6 libsqlite3-0 libsodium23 libgstreamer1.0-0 gstreamer1.0-plugins-base \
     gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-plugins-bad gstreamer1.0-libav \
     gstreamer1.0-alsa timgm6mb-soundfont fonts-liberation locales adduser xdg-utils; do
     check "Depends lacks $need" grep -qE "(^|[ ,|])$need([ ,(|]|$)" <<<"$depends"
