@@ -11,10 +11,10 @@
 
 namespace {
 
-// A rule is walked from the event's first day; this many steps reach past any
-// window from a daily rule begun centuries ago, and stop a rule that never ends
-// without reaching the window (one repeating every second of a day).
-constexpr int kMaxRuleSteps = 200'000;
+// A rule is walked from the event's first day; this many steps reach the
+// window from a daily rule begun a century ago, and stop within a fraction of
+// a second a rule that crawls (one repeating every second of a day).
+constexpr int kMaxRuleSteps = 50'000;
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 
 // Outlook and Exchange write some all-day events as midnight to midnight and

@@ -135,6 +135,7 @@ TEST(IcsImportTest, AnEventsDaysWithinTwoYearsFromToday)
         QList<CalendarRange> ranges;
         int timed = 0;
         int outside = 0;
+        QStringList problems = {};
     };
     const Case cases[] = {
         {"no DTEND is one day",
@@ -168,6 +169,15 @@ TEST(IcsImportTest, AnEventsDaysWithinTwoYearsFromToday)
          {"DTSTART;VALUE=DATE:20251213", "DTEND;VALUE=DATE:20251216", "RRULE:FREQ=YEARLY", "SUMMARY:X"},
          {holiday(day(2026, 12, 13), day(2026, 12, 15), x), holiday(day(2027, 12, 13), day(2027, 12, 15), x),
           holiday(day(2028, 12, 13), day(2028, 12, 15), x)}},
+        {"a daily rule begun a century ago",
+         {"DTSTART;VALUE=DATE:19270104", "RRULE:FREQ=DAILY;UNTIL=20261216", "EXDATE;VALUE=DATE:20261215", "SUMMARY:X"},
+         {holiday(day(2026, 12, 14), day(2026, 12, 14), x), holiday(day(2026, 12, 16), day(2026, 12, 16), x)}},
+        {"a rule repeating every second, stopped",
+         {"DTSTART;VALUE=DATE:20270110", "RRULE:FREQ=SECONDLY", "SUMMARY:X"},
+         {holiday(day(2027, 1, 10), day(2027, 1, 10), x)},
+         0,
+         0,
+         {QStringLiteral("Acara \"X\" berulang terlalu sering; hanya sebagian tanggalnya yang diambil.")}},
         {"a time of day", {"DTSTART:20270110T070000", "DTEND:20270110T080000", "SUMMARY:X"}, {}, 1},
         {"midnight without the all-day mark", {"DTSTART:20270110T000000", "DTEND:20270111T000000", "SUMMARY:X"}, {}, 1},
         {"a line break and spaces in the summary",
@@ -193,7 +203,7 @@ TEST(IcsImportTest, AnEventsDaysWithinTwoYearsFromToday)
         EXPECT_EQ(read.ranges, c.ranges);
         EXPECT_EQ(read.timedSkipped, c.timed);
         EXPECT_EQ(read.outsideWindow, c.outside);
-        EXPECT_EQ(read.problems, QStringList());
+        EXPECT_EQ(read.problems, c.problems);
     }
 }
 
