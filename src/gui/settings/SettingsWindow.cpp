@@ -4,6 +4,7 @@
 #include "DesignPlace.h"
 #include "editor/EntryEditor.h"
 #include "editor/ScheduleTab.h"
+#include "NetworkTab.h"
 #include "OptionsFrame.h"
 #include "services/AdminPassword.h"
 #include "shell/ProgramFolder.h"
@@ -80,6 +81,7 @@ void SettingsWindow::buildTabs()
     optionsPage->setObjectName(QStringLiteral("TabPengaturan"));
     auto* helpPage = new QWidget;
     helpPage->setObjectName(QStringLiteral("TabCaraPakai"));
+    m_network = new NetworkTab(m_services);
     const struct
     {
         QWidget* page;
@@ -87,7 +89,9 @@ void SettingsWindow::buildTabs()
         ProgramFolder::Picture icon;
     } tabs[] = {{m_schedule, QStringLiteral("   &Jadwal   "), ProgramFolder::Picture::ScheduleTabIcon},
                 {optionsPage, QStringLiteral(" &Pengaturan "), ProgramFolder::Picture::OptionsTabIcon},
-                {helpPage, QStringLiteral(" &Cara Pakai "), ProgramFolder::Picture::HelpTabIcon}};
+                {helpPage, QStringLiteral(" &Cara Pakai "), ProgramFolder::Picture::HelpTabIcon},
+                // Settings too, so the options' picture; "&J" is the schedule's.
+                {m_network, QStringLiteral(" Ja&ringan "), ProgramFolder::Picture::OptionsTabIcon}};
     m_tabs->tabBar()->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     for (const auto& tab : tabs) {
         // Read afresh at every load; a missing or unreadable icon leaves the tab without a picture.
@@ -101,7 +105,7 @@ void SettingsWindow::buildTabs()
                        " border: 1px solid #9aa3ad; border-bottom: none; border-top-left-radius: 3px;"
                        " border-top-right-radius: 3px; margin-right: 1px; }"
                        "QTabBar::tab:selected { background: rgb(251,253,251); font-weight: bold; }"));
-    for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage})
+    for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage, static_cast<QWidget*>(m_network)})
         // The page only: inherited by every control, it would restyle buttons and fields too.
         page->setStyleSheet(QStringLiteral("#%1 { background: rgb(251,253,251); }").arg(page->objectName()));
 
@@ -209,7 +213,7 @@ QString SettingsWindow::unsavedEntryText()
 
 void SettingsWindow::reject()
 {
-    if (!m_closingRefused && m_schedule->editor()->hasUnsavedInput() &&
+    if (!m_closingRefused && (m_schedule->editor()->hasUnsavedInput() || m_network->hasUnsavedInput()) &&
         !m_services.boxes.confirm(unsavedEntryText(), BoxAnswer::No))
         return;
     QDialog::reject();

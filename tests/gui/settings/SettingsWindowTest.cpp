@@ -50,12 +50,13 @@ TEST_F(SettingsWindowTest, HasItsCaptionSizeBannerAndTabs)
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblcap"))->text(), "            Vez Orududa Deviruvo - 3.8");
 
     QTabWidget* tabs = window.tabs();
-    ASSERT_EQ(tabs->count(), 3);
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(0), "   &Jadwal   ");
     EXPECT_EQ(tabs->tabText(1), " &Pengaturan ");
     EXPECT_EQ(tabs->tabText(2), " &Cara Pakai ");
+    EXPECT_EQ(tabs->tabText(3), " Ja&ringan ");
     EXPECT_EQ(tabs->currentIndex(), 0);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(tabs->tabIcon(i).isNull()) << i;
     EXPECT_EQ(window.options()->title(), "Pengaturan");
     EXPECT_NE(window.findChild<QGroupBox*>(QStringLiteral("FrBackup")), nullptr);
