@@ -71,6 +71,7 @@ void NetworkTab::buildControls()
     m_address->setObjectName(QStringLiteral("cboAlamat"));
     auto* portAndAddress = new QHBoxLayout;
     portAndAddress->addWidget(m_port);
+    portAndAddress->addSpacing(8);
     portAndAddress->addWidget(label(QStringLiteral("&Alamat"), m_address));
     portAndAddress->addWidget(m_address, 1);
     grid->addWidget(label(QStringLiteral("P&ort"), m_port), row, 0);

@@ -60,8 +60,8 @@ public:
     {
         return QStringLiteral("Hapus password petugas? Kendali lewat jaringan ikut dimatikan.");
     }
-    static QString passwordSetText() { return QStringLiteral("Password petugas sudah tersimpan."); }
-    static QString passwordUnsetText() { return QStringLiteral("Password petugas belum ada."); }
+    static QString passwordSetText() { return QStringLiteral("Password tersimpan."); }
+    static QString passwordUnsetText() { return QStringLiteral("Belum ada password."); }
     static QString allAddressesText() { return QStringLiteral("Semua alamat"); }
 
     QCheckBox* switchBox() const { return m_switch; }

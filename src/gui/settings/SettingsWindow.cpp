@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 constexpr int kHelpTab = 2;
 } // namespace
@@ -86,16 +88,17 @@ void SettingsWindow::buildTabs()
     {
         QWidget* page;
         QString caption;
-        ProgramFolder::Picture icon;
+        std::optional<ProgramFolder::Picture> icon;
     } tabs[] = {{m_schedule, QStringLiteral("   &Jadwal   "), ProgramFolder::Picture::ScheduleTabIcon},
                 {optionsPage, QStringLiteral(" &Pengaturan "), ProgramFolder::Picture::OptionsTabIcon},
                 {helpPage, QStringLiteral(" &Cara Pakai "), ProgramFolder::Picture::HelpTabIcon},
-                // Settings too, so the options' picture; "&J" is the schedule's.
-                {m_network, QStringLiteral(" Ja&ringan "), ProgramFolder::Picture::OptionsTabIcon}};
+                // No picture of its own: four tabs with pictures overflow the window's width.
+                // "&J" is the schedule's.
+                {m_network, QStringLiteral("Ja&ringan"), std::nullopt}};
     m_tabs->tabBar()->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     for (const auto& tab : tabs) {
         // Read afresh at every load; a missing or unreadable icon leaves the tab without a picture.
-        const QPixmap picture(m_services.folder.picture(tab.icon));
+        const QPixmap picture = tab.icon ? QPixmap(m_services.folder.picture(*tab.icon)) : QPixmap();
         m_tabs->addTab(tab.page, picture.isNull() ? QIcon() : QIcon(picture), tab.caption);
     }
     m_tabs->setStyleSheet(
