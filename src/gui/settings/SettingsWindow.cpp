@@ -93,8 +93,8 @@ void SettingsWindow::buildTabs()
                 {optionsPage, QStringLiteral(" &Pengaturan "), ProgramFolder::Picture::OptionsTabIcon},
                 {helpPage, QStringLiteral(" &Cara Pakai "), ProgramFolder::Picture::HelpTabIcon},
                 // No picture of its own: four tabs with pictures overflow the window's width.
-                // "&J" is the schedule's.
-                {m_network, QStringLiteral("Ja&ringan"), std::nullopt}};
+                // "&J", "&R" and "&G" are taken: the schedule tab, Restore, Ganti.
+                {m_network, QStringLiteral("Jar&ingan"), std::nullopt}};
     m_tabs->tabBar()->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     for (const auto& tab : tabs) {
         // Read afresh at every load; a missing or unreadable icon leaves the tab without a picture.

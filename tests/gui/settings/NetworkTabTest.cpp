@@ -340,7 +340,7 @@ TEST_F(NetworkTabTest, IsTheLastTabOfTheSettingsWindowAndClosingAsksAboutWhatIsT
     SettingsWindow window(program.services);
     QTabWidget* tabs = window.tabs();
     ASSERT_EQ(tabs->count(), 4);
-    EXPECT_EQ(tabs->tabText(3), "Ja&ringan");
+    EXPECT_EQ(tabs->tabText(3), "Jar&ingan");
     auto* network = qobject_cast<NetworkTab*>(tabs->widget(3));
     ASSERT_NE(network, nullptr);
     EXPECT_EQ(network->objectName(), "TabJaringan");
