@@ -94,5 +94,9 @@ sleep 0.5
 xdotool key alt+c
 sleep 0.5
 grab settings-cara-pakai.png
+# The network tab: the page's address and its QR code.
+xdotool key alt+i
+sleep 0.5
+grab settings-jaringan.png
 stop
 echo "screenshots written to $out"

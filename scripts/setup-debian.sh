@@ -9,6 +9,8 @@ packages=(
     # libraries
     qt6-base-dev libgl-dev libxcb1-dev libsqlite3-dev libsodium-dev libical-dev
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+    # the QR code of the web page's address in the settings window
+    libqrencode-dev
     # sound: wav/mp3 (base, good), wma (libav, ugly), midi (bad: fluidsynth) + a small GM soundfont
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
     gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont
@@ -17,6 +19,8 @@ packages=(
     # tests
     googletest libgtest-dev libgmock-dev python3 clang-format
     xvfb xauth x11-utils x11-xserver-utils xdotool openbox tint2 imagemagick
+    # reads back the QR code the settings window draws
+    zbar-tools
     # fonts: Liberation Sans stands in for Arial, the clock's font
     fonts-dejavu-core fonts-liberation
     # locales used by the weekday names and the locale checker

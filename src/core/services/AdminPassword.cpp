@@ -1,32 +1,17 @@
 #include "AdminPassword.h"
 
+#include "PasswordHash.h"
 #include "PasswordScrambler.h"
 #include "platform/RegistryStore.h"
 
-#include <sodium.h>
-
 #include <cerrno>
-
-namespace {
-const QString kHashPrefix = QStringLiteral("$argon2id$");
-
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
-} // namespace
 
 WriteResult AdminPassword::store(const QString& password)
 {
-    if (!sodiumReady())
-        return WriteResult::failed(ENOSYS, QStringLiteral("libsodium cannot start"));
-    const QByteArray utf8 = password.toUtf8();
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    const std::optional<QString> hash = PasswordHash::of(password);
+    if (!hash)
         return WriteResult::failed(ENOMEM, QStringLiteral("cannot hash the password")); // the old one stays
-    return m_registry.writeText(RegistryRoot::CurrentUser, keyPath(), valueName(), QString::fromLatin1(hash));
+    return m_registry.writeText(RegistryRoot::CurrentUser, keyPath(), valueName(), *hash);
 }
 
 QString AdminPassword::storedForm() const
@@ -44,11 +29,8 @@ WriteResult AdminPassword::restore(const QString& storedForm)
 bool AdminPassword::matches(const QString& typed) const
 {
     const QString stored = storedForm();
-    if (stored.startsWith(kHashPrefix)) {
-        const QByteArray hash = stored.toLatin1();
-        const QByteArray utf8 = typed.toUtf8();
-        return sodiumReady() && crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
-    }
+    if (PasswordHash::isHash(stored))
+        return PasswordHash::verifies(stored, typed);
     // Written by an older store: the scrambled form. What cannot be unscrambled counts as empty.
     QString plain;
     try {

@@ -29,4 +29,16 @@ inline const SettingKey ShutD{QStringLiteral("ShutD"), SettingsSchema::kNever, S
 // Overrides the sound output (a GStreamer sink description such as
 // "fakesink sync=true"); "" (absent): the machine's real output.
 inline const SettingKey SoundSink{QStringLiteral("SoundSink"), QString(), SettingsSchema::anyText};
+// The web page on the school's network (the settings tab "Jaringan"); the
+// server reads these itself and starts, restarts or stops when they change.
+// Served at all: "Kendali lewat jaringan".
+inline const SettingKey Jaringan{QStringLiteral("Jaringan"), SettingsSchema::kOff, SettingsSchema::switchValue};
+// The TCP port, 1 to 65535.
+inline const SettingKey JaringanPort{QStringLiteral("JaringanPort"), QStringLiteral("8080"), SettingsSchema::portValue};
+// The address listened on: "" every address of the machine, else one IPv4 or IPv6 address of it.
+inline const SettingKey JaringanAlamat{QStringLiteral("JaringanAlamat"), QString(), SettingsSchema::addressValue};
+// Paths of a PEM certificate and its key: with both set only HTTPS is
+// served; "" (either absent): plain HTTP.
+inline const SettingKey JaringanSertifikat{QStringLiteral("JaringanSertifikat"), QString(), SettingsSchema::anyText};
+inline const SettingKey JaringanKunci{QStringLiteral("JaringanKunci"), QString(), SettingsSchema::anyText};
 } // namespace SettingsKeys

@@ -55,6 +55,10 @@ std::optional<QString> skinValue(const QString& stored);
 std::optional<QString> numberValue(const QString& stored);
 // "HH:MM", or "0" for never.
 std::optional<QString> powerOffValue(const QString& stored);
+// A TCP port: decimal digits only, 1 to 65535, given back without leading zeros.
+std::optional<QString> portValue(const QString& stored);
+// "" (every address) or one IPv4 or IPv6 address in its usual text, given back in its canonical form.
+std::optional<QString> addressValue(const QString& stored);
 // Any text.
 std::optional<QString> anyText(const QString& stored);
 

@@ -47,15 +47,25 @@ std::optional<PowerOffTime> SettingsStore::powerOffTime() const
 
 WriteResult SettingsStore::write(const SettingKey& key, const QString& value)
 {
+    return write({{&key, value}});
+}
+
+WriteResult SettingsStore::write(const std::vector<Change>& changes)
+{
     return m_file.update([&](QJsonObject& root) {
         QJsonObject section = root.value(kSection).toObject();
-        const QString stored = JsonFile::storedKey(section, key.name());
-        // Already so: nothing to write (opening the settings window ticks its boxes from the file).
-        if (section.value(stored) == QJsonValue(value))
-            return false;
-        section.insert(stored, value);
-        root.insert(kSection, section);
-        return true;
+        bool changed = false;
+        for (const Change& change : changes) {
+            const QString stored = JsonFile::storedKey(section, change.key->name());
+            // Already so: nothing to write (opening the settings window ticks its boxes from the file).
+            if (section.value(stored) == QJsonValue(change.value))
+                continue;
+            section.insert(stored, change.value);
+            changed = true;
+        }
+        if (changed)
+            root.insert(kSection, section);
+        return changed;
     });
 }
 

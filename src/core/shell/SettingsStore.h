@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class PowerOffTime;
 class SettingKey;
@@ -39,6 +40,14 @@ public:
     // the file as it was.
     WriteResult write(const SettingKey& key, const QString& value);
     WriteResult writeSwitch(const SettingKey& key, bool on);
+    // Several keys in one write of the file: all stored, or none (a reader
+    // watching the file sees them change together).
+    struct Change
+    {
+        const SettingKey* key;
+        QString value;
+    };
+    WriteResult write(const std::vector<Change>& changes);
 
     QString filePath() const { return m_file.path(); }
     // How many times the file was parsed (tests).

@@ -4,6 +4,7 @@
 #include "DesignPlace.h"
 #include "editor/EntryEditor.h"
 #include "editor/ScheduleTab.h"
+#include "NetworkTab.h"
 #include "OptionsFrame.h"
 #include "services/AdminPassword.h"
 #include "shell/ProgramFolder.h"
@@ -26,6 +27,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 constexpr int kHelpTab = 2;
@@ -80,18 +83,22 @@ void SettingsWindow::buildTabs()
     optionsPage->setObjectName(QStringLiteral("TabPengaturan"));
     auto* helpPage = new QWidget;
     helpPage->setObjectName(QStringLiteral("TabCaraPakai"));
+    m_network = new NetworkTab(m_services);
     const struct
     {
         QWidget* page;
         QString caption;
-        ProgramFolder::Picture icon;
+        std::optional<ProgramFolder::Picture> icon;
     } tabs[] = {{m_schedule, QStringLiteral("   &Jadwal   "), ProgramFolder::Picture::ScheduleTabIcon},
                 {optionsPage, QStringLiteral(" &Pengaturan "), ProgramFolder::Picture::OptionsTabIcon},
-                {helpPage, QStringLiteral(" &Cara Pakai "), ProgramFolder::Picture::HelpTabIcon}};
+                {helpPage, QStringLiteral(" &Cara Pakai "), ProgramFolder::Picture::HelpTabIcon},
+                // No picture of its own: four tabs with pictures overflow the window's width.
+                // "&J", "&R" and "&G" are taken: the schedule tab, Restore, Ganti.
+                {m_network, QStringLiteral("Jar&ingan"), std::nullopt}};
     m_tabs->tabBar()->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     for (const auto& tab : tabs) {
         // Read afresh at every load; a missing or unreadable icon leaves the tab without a picture.
-        const QPixmap picture(m_services.folder.picture(tab.icon));
+        const QPixmap picture = tab.icon ? QPixmap(m_services.folder.picture(*tab.icon)) : QPixmap();
         m_tabs->addTab(tab.page, picture.isNull() ? QIcon() : QIcon(picture), tab.caption);
     }
     m_tabs->setStyleSheet(
@@ -101,7 +108,7 @@ void SettingsWindow::buildTabs()
                        " border: 1px solid #9aa3ad; border-bottom: none; border-top-left-radius: 3px;"
                        " border-top-right-radius: 3px; margin-right: 1px; }"
                        "QTabBar::tab:selected { background: rgb(251,253,251); font-weight: bold; }"));
-    for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage})
+    for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage, static_cast<QWidget*>(m_network)})
         // The page only: inherited by every control, it would restyle buttons and fields too.
         page->setStyleSheet(QStringLiteral("#%1 { background: rgb(251,253,251); }").arg(page->objectName()));
 
@@ -209,7 +216,7 @@ QString SettingsWindow::unsavedEntryText()
 
 void SettingsWindow::reject()
 {
-    if (!m_closingRefused && m_schedule->editor()->hasUnsavedInput() &&
+    if (!m_closingRefused && (m_schedule->editor()->hasUnsavedInput() || m_network->hasUnsavedInput()) &&
         !m_services.boxes.confirm(unsavedEntryText(), BoxAnswer::No))
         return;
     QDialog::reject();

@@ -8,17 +8,19 @@
 #include <memory>
 
 class BackupFrame;
+class NetworkTab;
 class OptionsFrame;
 class QLabel;
 class QTabWidget;
 class ScheduleTab;
 class XPTextbox;
 
-// The settings window (frmAtur): banner, picture and three tabs: the
-// schedule, the options with backup and print, and the help text. Whenever
+// The settings window (frmAtur): banner, picture and the tabs: the
+// schedule, the options with backup and print, the help text, and the web
+// page on the school's network. Whenever
 // it becomes active while the password option is on, it asks for the
 // administrator password first. Closing it saves nothing: every option is
-// saved the moment it changes.
+// saved the moment it changes, typed fields by their "Simpan".
 class SettingsWindow : public QDialog
 {
     Q_OBJECT
@@ -43,9 +45,10 @@ public:
     BackupFrame* backup() const { return m_backup; }
     ScheduleTab* schedule() const { return m_schedule; }
     XPTextbox* helpBox() const { return m_help; }
+    NetworkTab* network() const { return m_network; }
 
-    // Escape and the close box: the window closes unless an entry typed in the editor would be
-    // lost and the user keeps it.
+    // Escape and the close box: the window closes unless an entry typed in the editor or a
+    // network setting typed and not saved would be lost and the user keeps it.
     void reject() override;
     static QString unsavedEntryText();
 
@@ -68,6 +71,7 @@ private:
     OptionsFrame* m_options;
     BackupFrame* m_backup;
     XPTextbox* m_help;
+    NetworkTab* m_network;
     bool m_gateOpen = false;
     bool m_closingRefused = false; // set while closeRefused closes the window
     bool m_leftForAnotherWindow = true;

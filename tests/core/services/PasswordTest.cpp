@@ -1,9 +1,11 @@
 #include "platform/RegistryStore.h"
 #include "services/AdminPassword.h"
 #include "services/PasswordScrambler.h"
+#include "services/StaffPassword.h"
 #include "support/Printers.h"
 #include "widgets/MaskedInputBox.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +96,84 @@ TEST_F(AdminPasswordTest, AcceptsTheOldScrambledFormAndTreatsAnythingElseAsEmpty
         storeRaw(garbage);
         EXPECT_EQ(password.matches(QString()), !garbage.startsWith(QLatin1Char('$'))) << garbage.toStdString();
         EXPECT_FALSE(password.matches(QStringLiteral("guru123")));
+    }
+}
+
+class StaffPasswordTest : public AdminPasswordTest
+{
+protected:
+    StaffPassword staff{registry};
+    QString staffStored()
+    {
+        return registry.readText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), StaffPassword::valueName());
+    }
+    QByteArray registryFile()
+    {
+        QFile file(registry.fileOf(RegistryRoot::CurrentUser));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(StaffPasswordTest, StoresOnlyAHashBesideTheAdministratorsAndMatchesExactly)
+{
+    password.store(QStringLiteral("Kepala#Sekolah1"));
+    const QString admin = stored();
+    EXPECT_FALSE(staff.isSet());
+    EXPECT_FALSE(staff.matches(QString())) << "no password: nobody logs in";
+
+    ASSERT_TRUE(staff.store(QStringLiteral("Piket-Pagi 2026")));
+    EXPECT_TRUE(staff.isSet());
+    EXPECT_TRUE(staffStored().startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_FALSE(registryFile().contains("Piket")) << "no clear text anywhere in the file";
+    EXPECT_EQ(stored(), admin) << "the administrator's password is untouched";
+    EXPECT_TRUE(password.matches(QStringLiteral("Kepala#Sekolah1")));
+    EXPECT_FALSE(staff.matches(QStringLiteral("Kepala#Sekolah1"))) << "two passwords, not one";
+
+    EXPECT_TRUE(staff.matches(QStringLiteral("Piket-Pagi 2026")));
+    for (const char* wrong : {"piket-pagi 2026", "Piket-Pagi 2026 ", "Piket-Pagi 202", "", "Piket-Pagi\u00a02026"})
+        EXPECT_FALSE(staff.matches(QString::fromUtf8(wrong))) << wrong;
+
+    const QString first = staffStored();
+    ASSERT_TRUE(staff.store(QStringLiteral("Piket-Pagi 2026")));
+    EXPECT_NE(staffStored(), first) << "salted";
+
+    ASSERT_TRUE(staff.clear());
+    EXPECT_FALSE(staff.isSet());
+    EXPECT_FALSE(staff.matches(QStringLiteral("Piket-Pagi 2026")));
+    EXPECT_FALSE(staff.matches(QString()));
+    EXPECT_EQ(stored(), admin);
+}
+
+TEST_F(StaffPasswordTest, RefusesAPasswordShorterThanEightCharactersAndKeepsTheOldOne)
+{
+    ASSERT_TRUE(staff.store(QStringLiteral("12345678"))) << "eight is enough";
+    const QString before = staffStored();
+    // Characters, not bytes: seven two-byte letters are seven characters.
+    for (const char* shortOne : {"", "1234567", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"}) {
+        const WriteResult result = staff.store(QString::fromUtf8(shortOne));
+        EXPECT_FALSE(result) << shortOne;
+        EXPECT_EQ(result.error, EINVAL) << shortOne;
+        EXPECT_EQ(staffStored(), before) << shortOne;
+    }
+    EXPECT_TRUE(staff.matches(QStringLiteral("12345678")));
+    EXPECT_TRUE(staff.store(QString::fromUtf8("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9")));
+}
+
+// The administrator's password still reads every form it did before the
+// hashing moved into a helper of its own; the staff password has no older
+// form, so none of those open the page.
+TEST_F(StaffPasswordTest, OldAndDamagedFormsOpenNothingOnTheWeb)
+{
+    for (const QString& old : {scrambleText(QStringLiteral("guru1234")), QString(), QStringLiteral(" FFFF"),
+                               QStringLiteral("$argon2id$rusak"), QStringLiteral("guru1234")}) {
+        storeRaw(old);
+        registry.writeText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), StaffPassword::valueName(), old);
+        const std::string what = old.toStdString();
+        EXPECT_EQ(password.matches(QStringLiteral("guru1234")), old == scrambleText(QStringLiteral("guru1234")))
+            << what;
+        EXPECT_FALSE(staff.isSet()) << what;
+        for (const QString& typed : {QStringLiteral("guru1234"), QString(), old})
+            EXPECT_FALSE(staff.matches(typed)) << what;
     }
 }
 

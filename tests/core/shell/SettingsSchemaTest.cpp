@@ -39,17 +39,36 @@ TEST(SettingsSchemaTest, EachKeyGivesItsValueItsFallbackOrItsCanonicalForm)
         {SettingsKeys::ShutD, "24:00", "0"},
         {SettingsKeys::SoundSink, nullptr, ""},
         {SettingsKeys::SoundSink, "fakesink sync=true", "fakesink sync=true"},
+        {SettingsKeys::Jaringan, nullptr, "N"},
+        {SettingsKeys::Jaringan, "Y", "Y"},
+        {SettingsKeys::JaringanPort, nullptr, "8080"},
+        {SettingsKeys::JaringanPort, "1", "1"},
+        {SettingsKeys::JaringanPort, "65535", "65535"},
+        {SettingsKeys::JaringanPort, "08081", "8081"},
+        {SettingsKeys::JaringanPort, "0", "8080"},
+        {SettingsKeys::JaringanPort, "65536", "8080"},
+        {SettingsKeys::JaringanPort, "-80", "8080"},
+        {SettingsKeys::JaringanPort, " 80", "8080"},
+        {SettingsKeys::JaringanPort, "80.0", "8080"},
+        {SettingsKeys::JaringanPort, "\u0668\u0660", "8080"}, // digits of another script
+        {SettingsKeys::JaringanAlamat, nullptr, ""},
+        {SettingsKeys::JaringanAlamat, "192.168.1.20", "192.168.1.20"},
+        {SettingsKeys::JaringanAlamat, "FE80:0:0:0:0:0:0:1", "fe80::1"},
+        {SettingsKeys::JaringanAlamat, "sekolah.local", ""},
+        {SettingsKeys::JaringanAlamat, "192.168.1.300", ""},
+        {SettingsKeys::JaringanSertifikat, "/etc/lakri/web.pem", "/etc/lakri/web.pem"},
+        {SettingsKeys::JaringanKunci, nullptr, ""},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
         SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
         if (c.stored) {
-            ASSERT_TRUE(store.write(c.key, QString::fromLatin1(c.stored)));
+            ASSERT_TRUE(store.write(c.key, QString::fromUtf8(c.stored)));
         }
         const std::string what = c.key.name().toStdString() + " = " + (c.stored ? c.stored : "(absent)");
         EXPECT_EQ(store.value(c.key), QString::fromLatin1(c.value)) << what;
         // Reading changes nothing: the file keeps what it had.
-        EXPECT_EQ(store.storedText(c.key), c.stored ? QString::fromLatin1(c.stored) : QString()) << what;
+        EXPECT_EQ(store.storedText(c.key), c.stored ? QString::fromUtf8(c.stored) : QString()) << what;
     }
 }
 

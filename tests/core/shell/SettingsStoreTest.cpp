@@ -2,6 +2,7 @@
 #include "shell/SettingsKeys.h"
 
 #include "platform/JsonFile.h"
+#include "support/DiskFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,32 @@ TEST_F(SettingsStoreTest, ValuesComeBackExactlyAsWritten)
         store.write(SettingsKeys::ShutD, value);
         EXPECT_EQ(store.storedText(SettingsKeys::ShutD), value);
     }
+}
+
+TEST_F(SettingsStoreTest, SeveralKeysAreWrittenInOneReplacementOfTheFileOrNotAtAll)
+{
+    ASSERT_TRUE(store.write(SettingsKeys::JaringanPort, QStringLiteral("8080")));
+    const std::vector<SettingsStore::Change> changes = {{&SettingsKeys::JaringanPort, QStringLiteral("9000")},
+                                                        {&SettingsKeys::JaringanAlamat, QStringLiteral("10.0.0.5")},
+                                                        {&SettingsKeys::Jaringan, QStringLiteral("Y")}};
+    {
+        DiskFaults disk;
+        disk.fail(AtomicFile::Step::Rename, EIO);
+        EXPECT_FALSE(store.write(changes));
+        EXPECT_EQ(disk.calls(AtomicFile::Step::Rename), 1) << "one file written for every key";
+    }
+    EXPECT_EQ(store.storedText(SettingsKeys::JaringanPort), "8080");
+    EXPECT_EQ(store.storedText(SettingsKeys::JaringanAlamat), "");
+    EXPECT_EQ(store.storedText(SettingsKeys::Jaringan), "");
+
+    DiskFaults disk;
+    ASSERT_TRUE(store.write(changes));
+    EXPECT_EQ(disk.calls(AtomicFile::Step::Rename), 1);
+    EXPECT_EQ(store.value(SettingsKeys::JaringanPort), "9000");
+    EXPECT_EQ(store.value(SettingsKeys::JaringanAlamat), "10.0.0.5");
+    EXPECT_TRUE(store.isOn(SettingsKeys::Jaringan));
+    EXPECT_TRUE(store.write(changes)) << "nothing to change";
+    EXPECT_EQ(disk.calls(AtomicFile::Step::Rename), 1) << "an unchanged file is not written again";
 }
 
 TEST_F(SettingsStoreTest, AbsentKeysAndAMissingOrDamagedFileReadEmpty)
