@@ -75,16 +75,19 @@ int main(int argc, char** argv)
                 percentile(resolveMs, 0.5), percentile(resolveMs, 0.99), percentile(resolveMs, 1.0),
                 int(resolveMs.size()));
 
-    bells.resolve(start.addDays(10));
+    // A weekday the calendar gives a timetable, so the lookup finds bells.
+    QDate day = start.addDays(10);
+    for (bells.resolve(day); bells.choice().isHoliday() || day.dayOfWeek() > 5; bells.resolve(day))
+        day = day.addDays(1);
     std::vector<double> lookupMs;
     int rung = 0;
     for (int second = 0; second < 86400; ++second) {
-        const QDateTime at(start.addDays(10), QTime(0, 0).addSecs(second));
+        const QDateTime at(day, QTime(0, 0).addSecs(second));
         timer.start();
         rung += bells.at(at) != nullptr;
         lookupMs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("per-second lookup over a day: p99 %.4f ms, max %.4f ms (%d bells held)\n", percentile(lookupMs, 0.99),
-                percentile(lookupMs, 1.0), rung);
+    std::printf("per-second lookup over a day: p99 %.4f ms, max %.4f ms (%d bells of %s rung)\n",
+                percentile(lookupMs, 0.99), percentile(lookupMs, 1.0), rung, qPrintable(bells.choice().timetable));
     return 0;
 }
