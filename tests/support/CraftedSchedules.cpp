@@ -20,6 +20,7 @@ const QList<CraftedSchedule>& craftedSchedules()
         {"missing column", "DROP INDEX DataId; ALTER TABLE Data DROP COLUMN id;"},
         {"virtual table", "DROP TABLE Data; CREATE VIRTUAL TABLE Data USING fts5(Hari, Jam, Suara, Ket, idHr, id); "
                           "INSERT INTO Data VALUES ('SENIN', '07:00:00', 'x', 'y', 1, 1);"},
+        {"virtual calendar table", "CREATE VIRTUAL TABLE Kalender USING fts5(Mulai, Sampai, Jadwal, Ket);"},
     };
     return all;
 }

@@ -180,3 +180,26 @@ void Database::execute(const QString& sql, const QVariantList& values)
     if (sqlite3_step(statement.get()) != SQLITE_DONE)
         fail();
 }
+
+bool Database::hasTable(const QString& name, Wait wait)
+{
+    return !query(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {name}, wait)
+                .atEnd();
+}
+
+void Database::transaction(const std::function<void()>& work)
+{
+    execute(QStringLiteral("BEGIN"));
+    try {
+        work();
+        execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            execute(QStringLiteral("ROLLBACK"));
+        } catch (const DatabaseError&) {
+            // SQLite already undid it all (some failures end the transaction themselves)
+        }
+        throw;
+    }
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -38,6 +39,11 @@ public:
 
     QueryResult query(const QString& sql, const QVariantList& values = {}, Wait wait = Wait::Briefly);
     void execute(const QString& sql, const QVariantList& values = {});
+    // Whether the file holds a table of this name (a file of an older version lacks some).
+    bool hasTable(const QString& name, Wait wait = Wait::Briefly);
+    // Runs the work as one transaction: all of it reaches the file, or, when it
+    // throws, none of it (and the failure is thrown on).
+    void transaction(const std::function<void()>& work);
 
     // Opens the same path afresh under this object, so statements callers
     // hold keep working on the new file. When that fails the object stays

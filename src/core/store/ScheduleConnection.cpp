@@ -70,9 +70,29 @@ bool ScheduleConnection::isLockedOut(const DatabaseError& error)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-Timetable ScheduleConnection::timetable()
+Database& ScheduleConnection::database()
 {
     if (!m_database)
         throw DatabaseError(SQLITE_MISUSE, QStringLiteral("Database connection is closed"));
-    return Timetable(*m_database);
+    return *m_database;
+}
+
+Timetable ScheduleConnection::timetable()
+{
+    return Timetable(database());
+}
+
+Timetable ScheduleConnection::timetable(const QString& name)
+{
+    return Timetable(database(), name);
+}
+
+TimetableNames ScheduleConnection::timetableNames()
+{
+    return TimetableNames(database());
+}
+
+SchoolCalendar ScheduleConnection::calendar()
+{
+    return SchoolCalendar(database());
 }

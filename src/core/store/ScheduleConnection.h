@@ -3,7 +3,9 @@
 #include "Database.h"
 #include "DatabaseError.h"
 #include "platform/FileStamp.h"
+#include "SchoolCalendar.h"
 #include "Timetable.h"
+#include "TimetableNames.h"
 
 #include <memory>
 
@@ -47,8 +49,15 @@ public:
     // The entries of the open connection's file; throws DatabaseError when
     // released or while the file cannot be opened.
     Timetable timetable();
+    // The timetable of this name (REGULER: the regular week, as timetable()).
+    Timetable timetable(const QString& name);
+    // The timetables there are; the school calendar. Both throw as timetable() does.
+    TimetableNames timetableNames();
+    SchoolCalendar calendar();
 
 private:
+    Database& database();
+
     std::unique_ptr<Database> m_database;
     FileStamp m_stamp;
     quint64 m_writesSeen = 0;

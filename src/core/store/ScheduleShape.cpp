@@ -38,6 +38,13 @@ void require(sqlite3* handle)
             const QString name = text(schema.get(), 1);
             if (type == QLatin1String("trigger") || type == QLatin1String("view"))
                 refuse(QStringLiteral("the file holds the %1 %2").arg(type, name));
+            // The timetables' and the calendar's tables, when there, are plain tables too.
+            const bool planTable =
+                type == QLatin1String("table") &&
+                QStringList{QStringLiteral("DaftarJadwal"), QStringLiteral("Jadwal"), QStringLiteral("Kalender")}
+                    .contains(name, Qt::CaseInsensitive);
+            if (planTable && sqlite3_column_int64(schema.get(), 2) <= 0)
+                refuse(QStringLiteral("%1 is a table without rows of its own").arg(name));
             if (name.compare(table, Qt::CaseInsensitive) != 0)
                 continue;
             if (type != QLatin1String("table") || sqlite3_column_int64(schema.get(), 2) <= 0)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 #include <optional>
@@ -18,7 +19,9 @@ struct InsertOutcome
     std::optional<DatabaseError> failure;
 };
 
-// The schedule's entries. The one place that knows the table, its columns and
+// The entries of one timetable: the regular week (REGULER, table Data) or a
+// named one (its rows of table Jadwal, read as empty while the file has no
+// such table). The one place that knows the tables, their columns and
 // which stored day names a day rings: every statement keeps its fixed text
 // and binds the values as parameters, so any text (quotes, percent signs,
 // non-ASCII letters) is stored exactly as typed. Every read or write throws
@@ -26,7 +29,14 @@ struct InsertOutcome
 class Timetable
 {
 public:
+    // The regular week.
     explicit Timetable(Database& database) : m_db(database) {}
+    // The timetable of this name (REGULER, in any case, is the regular week).
+    Timetable(Database& database, const QString& name);
+
+    // REGULER or the timetable's name, upper-case.
+    QString name() const;
+    bool isRegular() const { return m_name.isEmpty(); }
 
     // Whether a stored day name rings on the day the locale calls regionalName:
     // SQLite's LIKE with the regional name as the pattern (A-Z match in either
@@ -44,6 +54,9 @@ public:
     QList<BellEntry> listDay(const QString& dayName);
     // Every entry but the reserved row (numbered 0 or below), by day number and time.
     QList<BellEntry> listAll();
+    // The same entries in stored order (a copy keeps which of two at one second rings).
+    QList<BellEntry> listStored();
+    qsizetype count();
     std::optional<BellEntry> entry(qint64 id);
 
     // Stores the entry under the largest number plus 1 (its own id is not
@@ -61,5 +74,10 @@ public:
     void removeDay(const QString& dayName);
 
 private:
+    // Whether the named timetable's table is there to read (the regular week's always is).
+    bool readable(bool mayWait);
+    QList<BellEntry> entries(const QString& condition, const QString& order, QVariantList values = {});
+
     Database& m_db;
+    QString m_name; // empty: the regular week
 };
