@@ -11,6 +11,8 @@ packages=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     # the QR code of the web page's address in the settings window
     libqrencode-dev
+    # the web page's server (with its GnuTLS support for HTTPS)
+    libmicrohttpd-dev
     # sound: wav/mp3 (base, good), wma (libav, ugly), midi (bad: fluidsynth) + a small GM soundfont
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
     gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont
@@ -18,6 +20,8 @@ packages=(
     gstreamer1.0-pulseaudio gstreamer1.0-alsa
     # tests
     googletest libgtest-dev libgmock-dev python3 clang-format
+    # the web page's tests: an HTTP client, test certificates, a real headless browser and its driver
+    libcurl4-gnutls-dev openssl chromium chromium-driver python3-selenium
     xvfb xauth x11-utils x11-xserver-utils xdotool openbox tint2 imagemagick
     # reads back the QR code the settings window draws
     zbar-tools

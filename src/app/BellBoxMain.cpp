@@ -21,6 +21,7 @@
 #include "shell/SettingsStore.h"
 #include "store/ScheduleConnection.h"
 #include "TerminalAnswer.h"
+#include "web/WebService.h"
 
 #include <QCoreApplication>
 
@@ -58,10 +59,15 @@ int main(int argc, char** argv)
     qCInfo(lcBell) << "bell box" << CommandLine::versionText() << "rings from" << folder.databasePath();
     BellService bells(services);
     bells.start();
+    // The web page, when switched on in the settings: a bell box without a screen rings and stops from a phone.
+    WebService web(services, bells, &checkOnThisComputer);
+    QObject::connect(&journal, &BellJournal::bellSettled, &web.state(), &PageState::noteOutcome);
+    web.start();
     // As the desktop program: the start is journalled once the first second was looked up.
     journal.programStarted(CommandLine::versionText());
     // The first beat may already have powered off (a start in the power-off second).
     const int status = end.hasEnded() ? 0 : QCoreApplication::exec();
+    web.stop();
     bells.stop();
     journal.programEnded();
     return status;

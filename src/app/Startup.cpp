@@ -11,6 +11,8 @@
 #include "shell/ProgramFolder.h"
 #include "store/DatabaseError.h"
 #include "store/ScheduleConnection.h"
+#include "TerminalAnswer.h"
+#include "web/WebService.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -61,6 +63,9 @@ bool Startup::run()
     });
     // Everything is wired: the second of the start is looked up, so the clock shows the time when it appears.
     m_bells->start();
+    // The web page, when switched on: it follows the network settings itself.
+    m_web = std::make_unique<WebService>(m_services, *m_bells, &checkOnThisComputer);
+    m_web->start();
     m_clock->showUnlessMinimised();
     return true;
 }

@@ -10,6 +10,7 @@ class BellService;
 class ClockWindow;
 class SettingsOpener;
 class SingleInstance;
+class WebService;
 
 // The program's start: one instance per user, the schedule file opened, the
 // bell service made and started, the clock window shown.
@@ -28,6 +29,7 @@ public:
     BellService* bellService() const { return m_bells.get(); }
     ClockWindow* clockWindow() const { return m_clock.get(); }
     SettingsOpener* settingsOpener() const { return m_settings.get(); }
+    WebService* webService() const { return m_web.get(); }
 
     static QString databaseMissingText(const QString& path);
     static QString unansweredText();
@@ -44,4 +46,6 @@ private:
     std::unique_ptr<BellService> m_bells;
     std::unique_ptr<ClockWindow> m_clock;
     std::unique_ptr<SettingsOpener> m_settings;
+    // Gone before the bell service its requests go to.
+    std::unique_ptr<WebService> m_web;
 };

@@ -1,5 +1,6 @@
 #include "TerminalAnswer.h"
 
+#include "bell/BellJournal.h"
 #include "CommandLine.h"
 #include "platform/Clock.h"
 #include "platform/linux/LocalSingleInstance.h"
@@ -24,4 +25,16 @@ int answerOnTerminal(const QStringList& arguments)
                            folder.databasePath(), autostart);
     GstSoundFileProbe sounds;
     return CommandLine::answer(arguments, {folder, settings, locale, clock, facts, sounds});
+}
+
+CheckReport checkOnThisComputer()
+{
+    ProgramFolder folder(QCoreApplication::applicationDirPath());
+    SettingsStore settings(SettingsStore::defaultFilePath());
+    SystemLocaleInfo locale;
+    XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
+    LinuxSystemFacts facts(settings.value(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
+                           folder.databasePath(), autostart);
+    GstSoundFileProbe sounds;
+    return BellCheck({folder, settings, locale, facts, sounds}, BellJournal::defaultFilePath()).run();
 }

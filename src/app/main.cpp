@@ -18,6 +18,7 @@
 #include "Startup.h"
 #include "store/ScheduleConnection.h"
 #include "TerminalAnswer.h"
+#include "web/WebService.h"
 #include "widgets/EnterPressesButton.h"
 #include "widgets/IndonesianQtTexts.h"
 #include "widgets/MessageBoxes.h"
@@ -80,8 +81,11 @@ int main(int argc, char** argv)
 
     Startup startup(services, instance);
     const bool running = startup.run();
-    if (running)
+    if (running) {
         journal.programStarted(CommandLine::versionText());
+        // The web page marks today's bells as the journal learns how they went.
+        QObject::connect(&journal, &BellJournal::bellSettled, &startup.webService()->state(), &PageState::noteOutcome);
+    }
     // The first tick may already have powered off (a start in the power-off second).
     if (!running || end.hasEnded()) {
         if (running)

@@ -16,6 +16,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 Q_DECLARE_LOGGING_CATEGORY(lcEditor)
 Q_DECLARE_LOGGING_CATEGORY(lcIcs) // iCalendar files read and written
+// The web page's server: logins, refusals, failures to listen.
+Q_DECLARE_LOGGING_CATEGORY(lcWeb)
 // Finer ones, for the settings window's parts and the autostart entry.
 Q_DECLARE_LOGGING_CATEGORY(lcOptions)
 Q_DECLARE_LOGGING_CATEGORY(lcBackup)

@@ -1,6 +1,8 @@
 // The bell box (lakri-bel) as the service runs it: no screen, no window
 // library, a schedule that may be missing or held by another program.
 #include "platform/linux/ScheduleBellLock.h"
+#include "platform/RegistryStore.h"
+#include "services/StaffPassword.h"
 #include "store/Database.h"
 #include "store/DatabaseError.h"
 #include "store/DayNames.h"
@@ -9,12 +11,14 @@
 #include "store/TimeText.h"
 #include "support/Eventually.h"
 #include "support/ProgramRun.h"
+#include "support/RawConnection.h"
 #include "support/ScheduleLocks.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -22,7 +26,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -44,9 +50,7 @@ struct RecordedRun
 {
     explicit RecordedRun(bool withSchedule = true) : run(withSchedule)
     {
-        run.writeSettings(
-            {{QStringLiteral("SoundSink"),
-              QStringLiteral("filesink location=\"%1\" sync=true append=true buffer-mode=unbuffered").arg(audio)}});
+        run.writeSettings(settings());
         run.environment().remove(QStringLiteral("LC_ALL"));
         run.environment().remove(QStringLiteral("LC_TIME"));
         run.environment().insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
@@ -55,6 +59,12 @@ struct RecordedRun
     {
         return bytesOf(run.environment().value(QStringLiteral("XDG_STATE_HOME")) +
                        QStringLiteral("/Lakri/jurnal-bel.log"));
+    }
+    // The settings that record the audio into a file.
+    QJsonObject settings() const
+    {
+        return {{QStringLiteral("SoundSink"),
+                 QStringLiteral("filesink location=\"%1\" sync=true append=true buffer-mode=unbuffered").arg(audio)}};
     }
     // The program journalled its start: its first second was looked up, the day's bells read.
     bool started() { return journal().contains("\tmulai\t"); }
@@ -68,6 +78,76 @@ QByteArray mapsOf(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+// A bell due while the web page is flooded (200 connections held open, a
+// client sending a byte at a time, 10 MB bodies, wrong passwords from many
+// addresses) still rings within its second: the server's threads never hold
+// the bell's up.
+TEST(BellBoxProgramTest, ABellRingsAtItsSecondWhileTheWebPageIsFlooded)
+{
+    RecordedRun recorded;
+    const int port = freeLocalPort();
+    QJsonObject settings = recorded.settings();
+    settings.insert(QStringLiteral("Jaringan"), QStringLiteral("Y"));
+    settings.insert(QStringLiteral("JaringanPort"), QString::number(port));
+    settings.insert(QStringLiteral("JaringanAlamat"), QStringLiteral("127.0.0.1"));
+    recorded.run.writeSettings(settings);
+    JsonRegistryStore registry(recorded.run.environment().value(QStringLiteral("XDG_CONFIG_HOME")) +
+                                   QStringLiteral("/Lakri/registry.json"),
+                               recorded.out.filePath(QStringLiteral("machine.json")));
+    ASSERT_TRUE(StaffPassword(registry).store(QStringLiteral("petugas-piket")));
+    const QDateTime due = wholeSecondIn(14);
+    addEntry(recorded.run.databasePath(), due);
+    QProcess& box = recorded.run.startBellBox();
+    ASSERT_TRUE(eventually([&] { return recorded.started(); })) << "the bell box did not start";
+    ASSERT_TRUE(eventually([&] { return RawConnection(port, "127.0.0.9").connected(); }, 8000))
+        << "the web page is not served";
+
+    std::atomic<bool> flooding = true;
+    std::vector<std::thread> floods;
+    floods.emplace_back([&] { // held open, never finished
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int i = 0; i < 200; ++i) {
+            held.push_back(std::make_unique<RawConnection>(port, "127.0.0.1"));
+            held.back()->send("GET / HTTP/1.1\r\nHost: x\r\n");
+        }
+        while (flooding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    floods.emplace_back([&] { // a byte at a time
+        while (flooding) {
+            RawConnection drip(port, "127.0.0.2");
+            const QByteArray request = "POST /api/masuk HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n";
+            for (int i = 0; flooding && i < request.size() && drip.send(request.mid(i, 1)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    floods.emplace_back([&] { // 10 MB bodies, again and again
+        const QByteArray chunk(64 * 1024, 'x');
+        while (flooding) {
+            RawConnection big(port, "127.0.0.3");
+            big.send("POST /api/bel HTTP/1.1\r\nHost: x\r\nContent-Length: 10485760\r\n\r\n");
+            for (int i = 0; flooding && i < 160 && big.send(chunk); ++i) {
+            }
+        }
+    });
+    floods.emplace_back([&] { // wrong passwords from many addresses (each one slow to check)
+        for (int n = 10; flooding && n < 250; ++n) {
+            RawConnection login(port, QByteArray("127.0.1." + QByteArray::number(n)).constData());
+            login.send("POST /api/masuk HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                       "Content-Length: 11\r\n\r\nsandi=salah");
+            login.closedByServer(300);
+        }
+    });
+
+    const qint64 delay = ProgramRun::audioAfter(box, recorded.audio, due);
+    flooding = false;
+    for (std::thread& flood : floods)
+        flood.join();
+    ASSERT_GE(delay, 0) << "no audio reached the output";
+    EXPECT_LT(delay, 500) << "rang late";
+    EXPECT_TRUE(ProgramRun::isRunning(box));
 }
 
 TEST(BellBoxProgramTest, RingsWithoutAnyWindowLibraryAndEndsCleanlyOnSigterm)

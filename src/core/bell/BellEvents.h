@@ -17,6 +17,17 @@ struct ScheduledBell
     QString soundPath; // as played (resolved)
 };
 
+// Who asked for a manual bell or a stop: "menu", or "web" with the asking
+// computer's address; both go to the journal as sumber= and alamat=.
+struct ActionSource
+{
+    QString name;
+    QString address; // empty for the menu
+
+    static ActionSource menu() { return {QStringLiteral("menu"), {}}; }
+    static ActionSource web(const QString& address) { return {QStringLiteral("web"), address}; }
+};
+
 // What the bell path tells whoever keeps a record of it (the bell journal).
 // Every call comes from the interface thread right after the fact and must
 // return at once: the sound has already been started when it is told.
@@ -30,7 +41,11 @@ public:
     // could no longer ring late: it stayed silent, for reason (soundPath as it would have played).
     virtual void bellMissed(const ScheduledBell& bell, const QString& reason) = 0;
     virtual void repeatPlayed(const QString& soundPath) = 0;
-    virtual void manualBellPlayed(const QString& soundPath) = 0;
+    virtual void manualBellPlayed(const QString& soundPath, const ActionSource& source) = 0;
+    // Whatever played was stopped on request.
+    virtual void soundStopped(const ActionSource& source) = 0;
+    // The web page could not be served (why, in Indonesian); told once per setting.
+    virtual void webServerFailed(const QString& reason) = 0;
     // started false: the power-off command could not be started (error says why).
     virtual void powerOff(const QDateTime& second, bool started, const QString& error) = 0;
     // The schedule could not be read; told once per outage, and again when it reads again.

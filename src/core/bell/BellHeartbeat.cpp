@@ -30,7 +30,9 @@ public:
     void bellPlayed(const ScheduledBell&) override {}
     void bellMissed(const ScheduledBell&, const QString&) override {}
     void repeatPlayed(const QString&) override {}
-    void manualBellPlayed(const QString&) override {}
+    void manualBellPlayed(const QString&, const ActionSource&) override {}
+    void soundStopped(const ActionSource&) override {}
+    void webServerFailed(const QString&) override {}
     void powerOff(const QDateTime&, bool, const QString&) override {}
     void databaseFailed(const QDateTime&, int, const QString&) override {}
     void databaseRecovered(const QDateTime&) override {}

@@ -36,6 +36,7 @@ public:
     SecondTicker& ticker() { return m_ticker; }
     const SecondTicker& ticker() const { return m_ticker; }
     RepeatWatcher& repeatWatcher() { return m_watcher; }
+    const TodaysBells& todaysBells() const { return m_bells; }
 
     static QString powerOffFailedText();
     // "Bel dibunyikan oleh …", naming the copy that rings.

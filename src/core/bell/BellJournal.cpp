@@ -98,7 +98,7 @@ BellJournal::Fields BellJournal::bellFields(const ScheduledBell& bell)
 
 void BellJournal::bellPlayed(const ScheduledBell& bell)
 {
-    played(QStringLiteral("bel"), bellFields(bell), bell.soundPath);
+    played(QStringLiteral("bel"), bellFields(bell), bell.soundPath, bell.due);
 }
 
 void BellJournal::bellMissed(const ScheduledBell& bell, const QString& reason)
@@ -107,6 +107,7 @@ void BellJournal::bellMissed(const ScheduledBell& bell, const QString& reason)
     fields.prepend({QStringLiteral("alasan"), reason});
     fields.prepend({QStringLiteral("hasil"), kFailed});
     write(QStringLiteral("bel"), fields);
+    emit bellSettled(bell.due, false, reason);
 }
 
 void BellJournal::repeatPlayed(const QString& soundPath)
@@ -114,9 +115,28 @@ void BellJournal::repeatPlayed(const QString& soundPath)
     played(QStringLiteral("bel-ulang"), {{QStringLiteral("suara"), soundPath}}, soundPath);
 }
 
-void BellJournal::manualBellPlayed(const QString& soundPath)
+BellJournal::Fields BellJournal::sourceFields(const ActionSource& source)
 {
-    played(QStringLiteral("bel-manual"), {{QStringLiteral("suara"), soundPath}}, soundPath);
+    Fields fields{{QStringLiteral("sumber"), source.name}};
+    if (!source.address.isEmpty())
+        fields.append({QStringLiteral("alamat"), source.address});
+    return fields;
+}
+
+void BellJournal::manualBellPlayed(const QString& soundPath, const ActionSource& source)
+{
+    played(QStringLiteral("bel-manual"), Fields{{QStringLiteral("suara"), soundPath}} + sourceFields(source),
+           soundPath);
+}
+
+void BellJournal::soundStopped(const ActionSource& source)
+{
+    write(QStringLiteral("bunyi-dihentikan"), sourceFields(source));
+}
+
+void BellJournal::webServerFailed(const QString& reason)
+{
+    write(QStringLiteral("web-gagal"), {{QStringLiteral("alasan"), reason}});
 }
 
 void BellJournal::powerOff(const QDateTime& second, bool started, const QString& error)
@@ -178,11 +198,11 @@ void BellJournal::dayChosen(const QDateTime& at, const QDate& day, const DayChoi
     write(at, QStringLiteral("hari"), fields);
 }
 
-void BellJournal::played(const QString& kind, Fields fields, const QString& path)
+void BellJournal::played(const QString& kind, Fields fields, const QString& path, const QDateTime& due)
 {
     // A repeat of the sound still waiting for its outcome shares that outcome.
     if (m_pending && kind == QLatin1String("bel-ulang") && path == m_pending->path) {
-        m_pending->lines.append({kind, std::move(fields)});
+        m_pending->lines.append({kind, std::move(fields), {}});
         return;
     }
     // The device plays one sound at a time: an earlier sound not known to have
@@ -192,7 +212,7 @@ void BellJournal::played(const QString& kind, Fields fields, const QString& path
         finish(*m_pending, kFailed, {}, QStringLiteral("terpotong bunyi berikutnya sebelum berbunyi"));
         m_pending.reset();
     }
-    m_pending = Pending{{{kind, std::move(fields)}}, path, 0};
+    m_pending = Pending{{{kind, std::move(fields), due}}, path, 0};
     followUp();
     if (m_pending)
         m_followUp.start();
@@ -238,6 +258,8 @@ void BellJournal::finish(const Pending& pending, const QString& result, const QD
         if (!why.isEmpty())
             fields.insert(1, {QStringLiteral("alasan"), why});
         write(startedAt.isValid() ? startedAt : m_clock.now(), line.kind, fields);
+        if (line.due.isValid())
+            emit bellSettled(line.due, result == kRang || result == QLatin1String("diputar"), why);
     }
 }
 

@@ -47,7 +47,9 @@ public:
     void bellPlayed(const ScheduledBell& bell) override;
     void bellMissed(const ScheduledBell& bell, const QString& reason) override;
     void repeatPlayed(const QString& soundPath) override;
-    void manualBellPlayed(const QString& soundPath) override;
+    void manualBellPlayed(const QString& soundPath, const ActionSource& source) override;
+    void soundStopped(const ActionSource& source) override;
+    void webServerFailed(const QString& reason) override;
     void powerOff(const QDateTime& second, bool started, const QString& error) override;
     void databaseFailed(const QDateTime& second, int number, const QString& description) override;
     void databaseRecovered(const QDateTime& second) override;
@@ -56,6 +58,12 @@ public:
     void bellRingerChanged(const QDateTime& at, bool ringsHere, const BellRinger& other) override;
     void dayChosen(const QDateTime& at, const QDate& day, const DayChoice& choice) override;
 
+signals:
+    // A scheduled bell's outcome, as its `bel` line says it: rang, or why not
+    // (what a page of today's bells shows).
+    void bellSettled(const QDateTime& due, bool rang, const QString& reason);
+
+public:
     // How long a sound may take to start before its line says so.
     static constexpr int kGiveUpMs = 10000;
 
@@ -64,6 +72,7 @@ private:
     {
         QString kind;
         Fields fields;
+        QDateTime due; // a scheduled bell's second; invalid for other lines
     };
     // Lines waiting for one play's outcome: a bell, and its repeat when the
     // repeat came before the bell's outcome was known (a file that fails at once).
@@ -75,7 +84,8 @@ private:
     };
 
     static Fields bellFields(const ScheduledBell& bell);
-    void played(const QString& kind, Fields fields, const QString& path);
+    void played(const QString& kind, Fields fields, const QString& path, const QDateTime& due = {});
+    static Fields sourceFields(const ActionSource& source);
     void followUp();
     void finish(const Pending& pending, const QString& result, const QDateTime& startedAt, const QString& why);
     void write(const QString& kind, const Fields& fields);

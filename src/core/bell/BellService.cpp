@@ -3,6 +3,7 @@
 #include "BellEvents.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
+#include "platform/SoundDevice.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
@@ -75,4 +76,19 @@ bool BellService::openSchedule()
         m_failure.clear();
     }
     return true;
+}
+
+void BellService::ringManualBell(int which, const ActionSource& source)
+{
+    const QString path = which == 2 ? m_services.folder.closingBell() : m_services.folder.openingBell();
+    m_services.sound.play(path);
+    if (m_services.events)
+        m_services.events->manualBellPlayed(path, source);
+}
+
+void BellService::stopSound(const ActionSource& source)
+{
+    m_services.sound.stop();
+    if (m_services.events)
+        m_services.events->soundStopped(source);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BellEvents.h"
 #include "BellHeartbeat.h"
 
 #include <QObject>
@@ -32,6 +33,16 @@ public:
     bool isWaitingForSchedule() const { return m_retry.isActive(); }
     // One beat now, as the ticker gives it (tests drive time this way).
     void beat() { m_heartbeat.beat(); }
+
+    // The menu's manual bells, for every caller (the menu, the web page): which
+    // is 1 ("Bel 1", the opening bell) or 2 ("Bel 2", the closing bell). Played
+    // once whatever Repeat says, cutting off any sound that plays, on every
+    // copy (not only the one holding the bell lock), and journaled with its source.
+    void ringManualBell(int which, const ActionSource& source);
+    // Silences whatever plays (a scheduled bell too), journaled with its source.
+    void stopSound(const ActionSource& source);
+    // The day's bells held in memory (what rings today).
+    const TodaysBells& todaysBells() const { return m_heartbeat.todaysBells(); }
 
     // Whether this copy rang the scheduled bells at its last beat (the bell lock).
     bool ringsHere() const { return m_heartbeat.ringsHere(); }

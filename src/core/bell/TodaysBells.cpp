@@ -4,6 +4,8 @@
 #include "store/ScheduleConnection.h"
 #include "store/TimeText.h"
 
+#include <algorithm>
+
 TodaysBells::Day TodaysBells::read(const QDate& date)
 {
     Day day{date, m_connection.calendar().chooseFor(date, Database::Wait::Never), {}};
@@ -23,6 +25,19 @@ void TodaysBells::resolve(const QDate& date)
 {
     std::array<Day, 2> days{read(date), read(date.addDays(1))};
     m_days.swap(days);
+}
+
+QList<BellEntry> TodaysBells::ringingOn(const QDate& date) const
+{
+    for (const Day& day : m_days) {
+        if (day.date.isValid() && day.date == date) {
+            QList<BellEntry> bells = day.byTime.values();
+            std::sort(bells.begin(), bells.end(),
+                      [](const BellEntry& a, const BellEntry& b) { return a.time < b.time; });
+            return bells;
+        }
+    }
+    return {};
 }
 
 QStringList TodaysBells::soundPaths() const

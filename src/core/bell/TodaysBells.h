@@ -38,6 +38,8 @@ public:
     // The entry that rings at second; none when there is none, or the
     // second's day is not held.
     const BellEntry* at(const QDateTime& second) const;
+    // The bells that ring on date, by time; empty when date is not held.
+    QList<BellEntry> ringingOn(const QDate& date) const;
     // The sound files (as stored) of the days held, each once.
     QStringList soundPaths() const;
     // What the calendar made of the day read last.

@@ -55,7 +55,7 @@ ClockWindow::ClockWindow(Services& services, BellService& bells, QWidget* parent
     placeFromSettings();
     connect(new ScreenChanges(this), &ScreenChanges::changed, this, &ClockWindow::placeFromSettings);
     // Referring to the menu form loads it: keep-on-top, and the tray when the program ended minimised.
-    m_menu = std::make_unique<MenuForm>(m_services, *this);
+    m_menu = std::make_unique<MenuForm>(m_services, *this, bells);
     m_menu->load();
     showSkin(skin);
     m_menu->markSkin(skin);

@@ -1,10 +1,9 @@
 #include "MenuForm.h"
 
-#include "bell/BellEvents.h"
+#include "bell/BellService.h"
 #include "ClockFace.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
-#include "platform/SoundDevice.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsKeys.h"
@@ -24,8 +23,8 @@ const QString kTip = QStringLiteral("Lakri Running");
 const QString kBalloonTitle = QStringLiteral("Lakri");
 } // namespace
 
-MenuForm::MenuForm(Services& services, ClockFace& clock)
-    : m_services(services), m_clock(clock), m_file(new QMenu(QStringLiteral("File"), this)),
+MenuForm::MenuForm(Services& services, ClockFace& clock, BellService& bells)
+    : m_services(services), m_clock(clock), m_bells(bells), m_file(new QMenu(QStringLiteral("File"), this)),
       m_tray(new QMenu(QStringLiteral("Mini"), this)),
       m_trayIcon(new TrayIcon(QIcon(services.folder.picture(ProgramFolder::Picture::ProgramIcon)), this))
 {
@@ -36,10 +35,8 @@ MenuForm::MenuForm(Services& services, ClockFace& clock)
 
     addEntry(m_file, QStringLiteral("Date"), QStringLiteral("Date"))->setEnabled(false);
     addEntry(m_file, QStringLiteral("Time"), QStringLiteral("Time"))->setEnabled(false);
-    addEntry(m_file, QStringLiteral("buka"), QStringLiteral("Bel 1"),
-             [this] { manualBell(m_services.folder.openingBell()); });
-    addEntry(m_file, QStringLiteral("tutup"), QStringLiteral("Bel 2"),
-             [this] { manualBell(m_services.folder.closingBell()); });
+    addEntry(m_file, QStringLiteral("buka"), QStringLiteral("Bel 1"), [this] { manualBell(1); });
+    addEntry(m_file, QStringLiteral("tutup"), QStringLiteral("Bel 2"), [this] { manualBell(2); });
     addEntry(m_file, QStringLiteral("Atur"), QStringLiteral("Pengaturan"), [this] {
         if (m_openSettings)
             m_openSettings(true);
@@ -63,10 +60,8 @@ MenuForm::MenuForm(Services& services, ClockFace& clock)
     addEntry(m_tray, QStringLiteral("minRestore"), QStringLiteral("Restore"), [this] {
         restoreFromTray();
     })->setVisible(false);
-    addEntry(m_tray, QStringLiteral("minbuka"), QStringLiteral("Bel 1"),
-             [this] { manualBell(m_services.folder.openingBell()); });
-    addEntry(m_tray, QStringLiteral("mintutup"), QStringLiteral("Bel 2"),
-             [this] { manualBell(m_services.folder.closingBell()); });
+    addEntry(m_tray, QStringLiteral("minbuka"), QStringLiteral("Bel 1"), [this] { manualBell(1); });
+    addEntry(m_tray, QStringLiteral("mintutup"), QStringLiteral("Bel 2"), [this] { manualBell(2); });
     addEntry(m_tray, QStringLiteral("minAtur"), QStringLiteral("Pengaturan"), [this] {
         if (m_openSettings)
             m_openSettings(false);
@@ -134,13 +129,9 @@ void MenuForm::markSkin(const QString& skinName)
         action(skin)->setChecked(skin == skinName);
 }
 
-void MenuForm::manualBell(const QString& soundFile)
+void MenuForm::manualBell(int which)
 {
-    // Played once, whatever Repeat says; it cuts off any sound that plays.
-    m_soundPath = soundFile;
-    m_services.sound.play(m_soundPath);
-    if (m_services.events)
-        m_services.events->manualBellPlayed(m_soundPath);
+    m_bells.ringManualBell(which, ActionSource::menu());
 }
 
 void MenuForm::remember(const SettingKey& key, const QString& value)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class BellService;
 class ClockFace;
 class QAction;
 class QMenu;
@@ -20,7 +21,7 @@ class MenuForm : public QWidget
 {
     Q_OBJECT
 public:
-    MenuForm(Services& services, ClockFace& clock);
+    MenuForm(Services& services, ClockFace& clock, BellService& bells);
     ~MenuForm() override;
 
     static QString credit();
@@ -47,7 +48,8 @@ public:
     // What today rings, on the tray icon's tooltip below the program's.
     void setDayNote(const QString& note);
 
-    void manualBell(const QString& soundFile);
+    // "Bel 1" (1) or "Bel 2" (2), through the bell service as every manual bell.
+    void manualBell(int which);
     void chooseSkin(const QString& skinName);
     void minimiseToTray();
     void restoreFromTray();
@@ -65,10 +67,10 @@ private:
 
     Services& m_services;
     ClockFace& m_clock;
+    BellService& m_bells;
     QMenu* m_file;
     QMenu* m_tray;
     TrayIcon* m_trayIcon;
-    QString m_soundPath;
     QString m_bellNote;
     QString m_dayNote;
     std::function<void(bool)> m_openSettings;

@@ -217,9 +217,10 @@ TEST_F(BellJournalTest, FailuresOfTheBellPathAreWrittenWithTheirReason)
     // A bell with no output to ring through says so.
     device.noOutput = true;
     device.play(program.m_dir.filePath(QStringLiteral("juga-hilang.mp3")));
-    journal->manualBellPlayed(device.plays.last());
+    journal->manualBellPlayed(device.plays.last(), ActionSource::web(QStringLiteral("192.0.2.7")));
     const QStringList manual = lines().last();
-    EXPECT_TRUE(manual.value(1) == "bel-manual" && manual.contains("alasan=tidak ada keluaran suara"))
+    EXPECT_TRUE(manual.value(1) == "bel-manual" && manual.contains("alasan=tidak ada keluaran suara") &&
+                manual.contains("sumber=web") && manual.contains("alamat=192.0.2.7"))
         << manual.join('|').toStdString();
 }
 

@@ -117,3 +117,40 @@ TEST(BellServiceTest, AMissingOrBrokenScheduleIsJournalledOncePerFailureAndTried
 }
 
 } // namespace
+
+// The manual bells and the stop, the one path of the menu and the web page:
+// played or stopped at once, on any copy, journaled with where they came from.
+TEST(BellServiceTest, ManualBellsAndTheStopAreJournaledWithTheirSource)
+{
+    JournalledProgram box(true);
+    EngineTestProgram& program = box.program;
+    program.openSchedule();
+    BellService bells(program.engine);
+    bells.ringManualBell(1, ActionSource::menu());
+    bells.ringManualBell(2, ActionSource::web(QStringLiteral("192.0.2.7")));
+    bells.stopSound(ActionSource::web(QStringLiteral("192.0.2.7")));
+    EXPECT_EQ(program.sound.plays,
+              QStringList({program.dir() + "/Sound/Pembuka.mp3", program.dir() + "/Sound/Penutup.mp3"}));
+    EXPECT_EQ(program.sound.stops, 1);
+
+    box.writer.flush();
+    QStringList lines;
+    ASSERT_TRUE(eventually([&] {
+        box.writer.flush();
+        lines = QString::fromUtf8(bytesOf(box.writer.filePath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.size() == 3;
+    })) << lines.join('\n').toStdString();
+    const auto fieldsOf = [&](const QString& kind) {
+        QStringList found;
+        for (const QString& line : lines)
+            if (line.section(QLatin1Char('\t'), 1, 1) == kind)
+                found << line.section(QLatin1Char('\t'), 2).split(QLatin1Char('\t'));
+        return found;
+    };
+    const QStringList manual = fieldsOf(QStringLiteral("bel-manual"));
+    EXPECT_EQ(manual.count(QStringLiteral("sumber=menu")), 1) << manual.join('|').toStdString();
+    EXPECT_EQ(manual.count(QStringLiteral("sumber=web")), 1) << manual.join('|').toStdString();
+    EXPECT_TRUE(manual.contains(QStringLiteral("alamat=192.0.2.7"))) << manual.join('|').toStdString();
+    EXPECT_EQ(fieldsOf(QStringLiteral("bunyi-dihentikan")),
+              QStringList({QStringLiteral("sumber=web"), QStringLiteral("alamat=192.0.2.7")}));
+}
