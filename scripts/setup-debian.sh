@@ -17,6 +17,8 @@ packages=(
     # tests
     googletest libgtest-dev libgmock-dev python3 clang-format
     xvfb xauth x11-utils x11-xserver-utils xdotool openbox tint2 imagemagick
+    # a private sound server with a null output, for the sound device's tests through a real server
+    pulseaudio
     # fonts: Liberation Sans stands in for Arial, the clock's font
     fonts-dejavu-core fonts-liberation
     # locales used by the weekday names and the locale checker
