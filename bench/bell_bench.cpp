@@ -10,11 +10,12 @@
 //   soak            resident memory while every format plays again and again (--minutes N, default 20)
 //   program-soak    the real bell box (--desktop: the desktop program under a private X server) from a copy of the
 //                   program folder with its own home, ringing every format in turn every 30 s for --minutes N
-//                   (default 60): its resident memory every 5 s, and the bells its journal says rang
+//                   (default 60; --formats wav,mp3,...: only these): its resident memory every 5 s, and the
+//                   bells its journal says rang
 //
-// Usage: lakri-bench-bell [--quick] [--journal] [--only NAME] [--minutes N] [--desktop]  (--journal: onset with the
-// bell journal on) formats, soak and program-soak play through the sound server when one answers (PULSE_SERVER or the
-// user's), else through "fakesink sync=true"; the line says which.
+// Usage: lakri-bench-bell [--quick] [--journal] [--only NAME] [--minutes N] [--desktop] [--formats LIST]  (--journal:
+// onset with the bell journal on) formats, soak and program-soak play through the sound server when one answers
+// (PULSE_SERVER or the user's), else through "fakesink sync=true"; the line says which.
 // --quick shortens every run (for a smoke test); the figures in the notes come from a full run.
 #include "bell/BellHeartbeat.h"
 #include "bell/BellJournal.h"
@@ -74,6 +75,7 @@ namespace {
 bool quick = false;
 bool withJournal = false;
 bool onDesktop = false;
+QStringList soakFormats; // program-soak: only these formats; empty: all
 QString oneFormat;
 
 // A program folder with a fresh copy of the shipped schedule, emptied; the
@@ -779,6 +781,8 @@ void programSoak(int soakMinutes)
     QStringList paths;
     QDir(run.dir()).mkpath(QStringLiteral("Sound"));
     for (const Format& format : kFormats) {
+        if (!soakFormats.isEmpty() && !soakFormats.contains(QLatin1String(format.name)))
+            continue;
         const QString path = QDir(run.dir()).filePath(QStringLiteral("Sound/soak.") + QLatin1String(format.name));
         if (writeSound(path, format, 1500))
             paths << path;
@@ -880,6 +884,8 @@ int main(int argc, char** argv)
             minutes = QByteArray(argv[++i]).toInt();
         else if (QByteArray(argv[i]) == "--desktop")
             onDesktop = true;
+        else if (QByteArray(argv[i]) == "--formats" && i + 1 < argc)
+            soakFormats = QString::fromLatin1(argv[++i]).split(QLatin1Char(','));
     }
     if (only == QLatin1String("program-soak")) {
         programSoak(minutes > 0 ? minutes : 60);

@@ -773,8 +773,13 @@ void GstSoundDevice::initialise()
     std::call_once(once, [] {
         gst_init(nullptr, nullptr);
         GstRegistry* registry = gst_registry_get();
-        if (GstHandle<GstPluginFeature> feature{gst_registry_lookup_feature(registry, "mpg123audiodec")})
-            gst_plugin_feature_set_rank(feature.get(), GST_RANK_PRIMARY + 10);
+        // Decoders of their own for MP3 and AAC, ahead of libav's: libav's plugin
+        // maps some 125 libraries (about 32 MB resident) and only WMA needs it.
+        // faad also drops the AAC encoder's priming by itself.
+        for (const char* decoder : {"mpg123audiodec", "faad"}) {
+            if (GstHandle<GstPluginFeature> feature{gst_registry_lookup_feature(registry, decoder)})
+                gst_plugin_feature_set_rank(feature.get(), GST_RANK_PRIMARY + 10);
+        }
         // Load and set up the elements a bell's sound passes through now, not at
         // the first bell, where it would delay the sound by tens of milliseconds.
         for (const char* factory : {"filesrc", "typefind", "uridecodebin", "decodebin", "wavparse", "mpegaudioparse",

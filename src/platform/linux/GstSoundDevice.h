@@ -73,7 +73,7 @@ public:
 
     // The outputs tried in turn.
     static QStringList outputCandidates(const QString& sinkDescription);
-    // Starts GStreamer once (any thread); mpg123 is ranked above libav's mp3 decoder.
+    // Starts GStreamer once (any thread); mpg123 and faad are ranked above libav's MP3 and AAC decoders.
     static void initialise();
     // The file: URI of path, made from the name's bytes as they are on disk
     // (see FileNameBytes), relative paths taken from the working folder.
