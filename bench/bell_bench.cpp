@@ -771,6 +771,7 @@ Resident residentOf(qint64 pid)
 void programSoak(int soakMinutes)
 {
     const QString output = benchOutput();
+    std::unique_ptr<Xvfb> screen; // outlives the program, which the run ends first
     ProgramRun run;
     // The schedule's day names are the Indonesian week's.
     run.environment().remove(QStringLiteral("LC_ALL"));
@@ -801,7 +802,6 @@ void programSoak(int soakMinutes)
                            QStringLiteral("SOAK"), day});
         }
     }
-    std::unique_ptr<Xvfb> screen;
     QProcess* program = nullptr;
     if (onDesktop) {
         screen = std::make_unique<Xvfb>();
