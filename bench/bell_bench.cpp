@@ -8,10 +8,14 @@
 //   formats         onset of the first and the next bell of each sound format (each in a fresh process), against
 //                   an ideal player in the same run
 //   soak            resident memory while every format plays again and again (--minutes N, default 20)
+//   program-soak    the real bell box (--desktop: the desktop program under a private X server) from a copy of the
+//                   program folder with its own home, ringing every format in turn every 30 s for --minutes N
+//                   (default 60; --formats wav,mp3,...: only these): its resident memory every 5 s, and the
+//                   bells its journal says rang
 //
-// Usage: lakri-bench-bell [--quick] [--journal] [--only NAME] [--minutes N]  (--journal: onset with the bell journal
-// on) formats and soak play through the sound server when one answers (PULSE_SERVER or the user's), else through
-// "fakesink sync=true"; the line says which.
+// Usage: lakri-bench-bell [--quick] [--journal] [--only NAME] [--minutes N] [--desktop] [--formats LIST]  (--journal:
+// onset with the bell journal on) formats, soak and program-soak play through the sound server when one answers
+// (PULSE_SERVER or the user's), else through "fakesink sync=true"; the line says which.
 // --quick shortens every run (for a smoke test); the figures in the notes come from a full run.
 #include "bell/BellHeartbeat.h"
 #include "bell/BellJournal.h"
@@ -28,12 +32,16 @@
 #include "shell/Services.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
+#include "store/Database.h"
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
+#include "store/Timetable.h"
 #include "store/TimeText.h"
 #include "support/EngineTestProgram.h"
+#include "support/ProgramRun.h"
 #include "support/SimulatedRun.h"
 #include "support/SoundFixtures.h"
+#include "support/Xvfb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +49,7 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -65,7 +74,8 @@ namespace {
 
 bool quick = false;
 bool withJournal = false;
-int soakMinutes = 20;
+bool onDesktop = false;
+QStringList soakFormats; // program-soak: only these formats; empty: all
 QString oneFormat;
 
 // A program folder with a fresh copy of the shipped schedule, emptied; the
@@ -490,6 +500,87 @@ private:
     std::atomic<double> m_onset{-1};
 };
 
+// What the sound server's listeners hear: the default output's monitor,
+// recorded, and each moment a sound begins after at least 100 ms of
+// silence, in ms since the epoch. Only with the sound server.
+class HeardOnsets
+{
+public:
+    HeardOnsets()
+    {
+        m_pipeline.reset(gst_parse_launch("pulsesrc device=@DEFAULT_MONITOR@ buffer-time=20000 latency-time=5000 "
+                                          "! audio/x-raw,format=S16LE,rate=44100,channels=1 ! fakesink name=in",
+                                          nullptr));
+        if (!m_pipeline)
+            return;
+        gst_object_ref_sink(m_pipeline.get());
+        // Times on the wall clock: a buffer's time plus the base time is when its first sample was recorded.
+        GstClock* wall = GST_CLOCK(g_object_new(GST_TYPE_SYSTEM_CLOCK, "clock-type", GST_CLOCK_TYPE_REALTIME, nullptr));
+        gst_pipeline_use_clock(GST_PIPELINE(m_pipeline.get()), wall);
+        gst_object_unref(wall);
+        const GstHandle<GstElement> in{gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "in")};
+        const GstHandle<GstPad> pad{gst_element_get_static_pad(in.get(), "sink")};
+        gst_pad_add_probe(
+            pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+                static_cast<HeardOnsets*>(data)->hear(GST_PAD_PROBE_INFO_BUFFER(info));
+                return GST_PAD_PROBE_OK;
+            },
+            this, nullptr);
+        m_listening = gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    }
+    ~HeardOnsets()
+    {
+        if (m_pipeline)
+            gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    }
+    bool isListening() const { return m_listening; }
+    // The first sound heard from ms on (a little before, for a sound that came early); -1: none.
+    double firstFrom(double ms) const
+    {
+        const std::lock_guard guard(m_lock);
+        for (const double onset : m_onsets)
+            if (onset >= ms - 50)
+                return onset;
+        return -1;
+    }
+
+private:
+    void hear(GstBuffer* buffer)
+    {
+        if (!GST_BUFFER_PTS_IS_VALID(buffer))
+            return;
+        const double at = double(gst_element_get_base_time(m_pipeline.get()) + GST_BUFFER_PTS(buffer)) / 1e6;
+        GstMapInfo map;
+        if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+            return;
+        const auto* samples = reinterpret_cast<const qint16*>(map.data);
+        const gsize count = map.size / 2;
+        for (gsize i = 0; i < count; ++i) {
+            const double t = at + double(i) * 1000.0 / 44100.0;
+            if (std::abs(int(samples[i])) < 300)
+                continue;
+            if (t - m_lastSound > 100) {
+                const std::lock_guard guard(m_lock);
+                m_onsets.push_back(t);
+            }
+            m_lastSound = t;
+        }
+        gst_buffer_unmap(buffer, &map);
+    }
+
+    GstHandle<GstElement> m_pipeline;
+    bool m_listening = false;
+    double m_lastSound = 0; // streaming thread only
+    mutable std::mutex m_lock;
+    std::vector<double> m_onsets;
+};
+
+double msSinceEpoch(const QDateTime& at)
+{
+    return double(at.toMSecsSinceEpoch());
+}
+
 // One format in this process: its first bell after the start, the next one,
 // and the ideal player, each rung by the real heartbeat at its second.
 void formatOnset(const QString& name)
@@ -528,6 +619,9 @@ void formatOnset(const QString& name)
             ideal.start();
         }
     });
+    std::unique_ptr<HeardOnsets> heard;
+    if (output == QLatin1String("pulsesink"))
+        heard = std::make_unique<HeardOnsets>();
     heartbeat.start();
     QEventLoop loop;
     QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(first.addSecs(8))), &loop, &QEventLoop::quit);
@@ -536,6 +630,17 @@ void formatOnset(const QString& name)
     const auto figure = [&](size_t i) { return i < onsets.size() ? onsets[i] : -1.0; };
     std::printf("row %s %.1f %.1f %.1f %d %s\n", format->name, figure(0), figure(1), ideal.onset(),
                 device.preparedPlays(), output.toUtf8().constData());
+    if (heard && heard->isListening()) {
+        // Heard on the output's monitor: ms after each second (the ideal player's included).
+        const auto heardAfter = [&](const QDateTime& second) {
+            const double onset = heard->firstFrom(msSinceEpoch(second));
+            return onset < 0 ? -1.0 : onset - msSinceEpoch(second);
+        };
+        const QDateTime firstSecond(first.date(),
+                                    QTime(first.time().hour(), first.time().minute(), first.time().second()));
+        std::printf("heard %s %.1f %.1f %.1f\n", format->name, heardAfter(firstSecond),
+                    heardAfter(firstSecond.addSecs(3)), heardAfter(firstSecond.addSecs(6)));
+    }
 }
 
 // Every format in a process of its own, so each first bell is the first after a start.
@@ -544,7 +649,8 @@ void formatOnsets()
     std::printf("formats: onset in ms after the bell's second (first audio at the output); the ideal player is "
                 "PCM made on the spot (no file, no decoder) on the same output, opened ahead and started from READY by "
                 "the same "
-                "heartbeat; all onsets taken at the first buffer reaching the output\n");
+                "heartbeat; onsets taken at the first buffer reaching the output (a prepared bell: the first after its "
+                "start) and, with the sound server, heard on the output's monitor\n");
     std::printf("%-6s %10s %10s %10s %14s %14s %9s  %s\n", "format", "first", "next", "ideal", "first-ideal",
                 "next-ideal", "prepared", "output");
     for (const Format& format : kFormats) {
@@ -556,6 +662,11 @@ void formatOnsets()
         child.waitForFinished(60000);
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> f = line.split(' ');
+            if (f.value(0) == "heard" && f.size() >= 5) {
+                const double first = f[2].toDouble(), next = f[3].toDouble(), ideal = f[4].toDouble();
+                std::printf("%-6s %10.1f %10.1f %10.1f %14.1f %14.1f %9s  heard on the output's monitor\n", format.name,
+                            first, next, ideal, first - ideal, next - ideal, "");
+            }
             if (f.value(0) != "row" || f.size() < 7) {
                 continue;
             }
@@ -579,7 +690,7 @@ qint64 residentKb()
 
 // The device plays every format in turn, each prepared a second ahead as the
 // heartbeat does, for soakMinutes; resident memory every 10 s.
-void soak()
+void soak(int soakMinutes)
 {
     const QString output = benchOutput();
     QTemporaryDir dir;
@@ -634,12 +745,132 @@ void soak()
                 plays, peak / 1024.0, afterWarmUp / 1024.0, end / 1024.0, device.midiRendering().renders());
 }
 
+// A process's resident memory now and at its highest so far (kB), from /proc.
+struct Resident
+{
+    qint64 now = 0;
+    qint64 highest = 0;
+};
+Resident residentOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    Resident resident;
+    if (!status.open(QIODevice::ReadOnly))
+        return resident;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            resident.now = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        else if (line.startsWith("VmHWM:"))
+            resident.highest = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return resident;
+}
+
+// The real program from a copy of the program folder, with a schedule that
+// rings every format in turn every 30 s, through the sound server.
+void programSoak(int soakMinutes)
+{
+    const QString output = benchOutput();
+    std::unique_ptr<Xvfb> screen; // outlives the program, which the run ends first
+    ProgramRun run;
+    // The schedule's day names are the Indonesian week's.
+    run.environment().remove(QStringLiteral("LC_ALL"));
+    run.environment().remove(QStringLiteral("LC_TIME"));
+    run.environment().insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
+    run.writeSettings({{QStringLiteral("SoundSink"), output == QLatin1String("pulsesink") ? QString() : output},
+                       {QStringLiteral("ShutD"), QStringLiteral("0")}});
+    QStringList paths;
+    QDir(run.dir()).mkpath(QStringLiteral("Sound"));
+    for (const Format& format : kFormats) {
+        if (!soakFormats.isEmpty() && !soakFormats.contains(QLatin1String(format.name)))
+            continue;
+        const QString path = QDir(run.dir()).filePath(QStringLiteral("Sound/soak.") + QLatin1String(format.name));
+        if (writeSound(path, format, 1500))
+            paths << path;
+    }
+    const QDateTime start = QDateTime::currentDateTime();
+    const QDateTime first = start.addSecs(20);
+    const QDateTime end = start.addSecs(soakMinutes * 60 + 20);
+    int expected = 0;
+    {
+        auto database = Database::openExisting(run.databasePath());
+        Timetable timetable(*database);
+        timetable.removeAll();
+        for (QDateTime at = first; at <= end.addSecs(-5); at = at.addSecs(30), ++expected) {
+            const int day = at.date().dayOfWeek();
+            timetable.add({DayNames::name(day), TimeText::from(at.time()), paths.at(expected % paths.size()),
+                           QStringLiteral("SOAK"), day});
+        }
+    }
+    QProcess* program = nullptr;
+    if (onDesktop) {
+        screen = std::make_unique<Xvfb>();
+        if (!screen->isRunning()) {
+            std::printf("program-soak: the private X server did not start\n");
+            return;
+        }
+        program = &run.start(screen->display());
+    } else {
+        program = &run.startBellBox();
+    }
+    const qint64 pid = program->processId();
+    std::printf("program-soak (%s, %d min, output %s, %d bells of %d formats every 30 s): resident memory in MB\n",
+                onDesktop ? "lakri under Xvfb" : "lakri-bel", soakMinutes, output.toUtf8().constData(), expected,
+                int(paths.size()));
+    std::fflush(stdout);
+    qint64 peak = 0, atMinute10 = 0;
+    Resident last;
+    int samples = 0;
+    while (QDateTime::currentDateTime() < end && ProgramRun::isRunning(*program)) {
+        QThread::msleep(5000);
+        const Resident resident = residentOf(pid);
+        if (resident.now == 0)
+            break;
+        last = resident;
+        peak = std::max(peak, resident.now);
+        const qint64 elapsed = start.secsTo(QDateTime::currentDateTime());
+        if (atMinute10 == 0 && elapsed >= 600)
+            atMinute10 = resident.now;
+        if (++samples % 12 == 0) {
+            std::printf("t=%4llds rss=%.1f hwm=%.1f\n", elapsed, resident.now / 1024.0, resident.highest / 1024.0);
+            std::fflush(stdout);
+        }
+    }
+    const bool survived = ProgramRun::isRunning(*program);
+    QThread::msleep(3000); // the last bell's outcome reaches the journal
+    QFile journalFile(run.environment().value(QStringLiteral("XDG_STATE_HOME")) +
+                      QStringLiteral("/Lakri/jurnal-bel.log"));
+    int journaled = 0, rang = 0;
+    QMap<QString, int> failures;
+    if (journalFile.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : journalFile.readAll().split('\n')) {
+            if (!line.contains("\tbel\t"))
+                continue;
+            ++journaled;
+            if (line.contains("hasil=berbunyi"))
+                ++rang;
+            else
+                failures[QString::fromUtf8(line.mid(line.indexOf("hasil=")).split('\t').value(0))]++;
+        }
+    }
+    if (journaled < expected)
+        std::printf("program-soak: journal %s\n", qPrintable(journalFile.fileName()));
+    std::printf("program-soak: %s; peak rss %.1f MB (VmHWM %.1f), at minute 10 %.1f MB, at the end %.1f MB, growth "
+                "from minute 10 to the end %+.1f MB; bells rang %d of %d expected (%d journaled)\n",
+                survived ? "ran to the end" : "THE PROGRAM ENDED EARLY", peak / 1024.0, last.highest / 1024.0,
+                atMinute10 / 1024.0, last.now / 1024.0, atMinute10 > 0 ? (last.now - atMinute10) / 1024.0 : 0.0, rang,
+                expected, journaled);
+    for (auto it = failures.cbegin(); it != failures.cend(); ++it)
+        std::printf("  not rung: %s x%d\n", it.key().toUtf8().constData(), it.value());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString only;
+    int minutes = 0;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--quick")
             quick = true;
@@ -650,7 +881,15 @@ int main(int argc, char** argv)
         else if (QByteArray(argv[i]) == "--format" && i + 1 < argc)
             oneFormat = QString::fromLatin1(argv[++i]);
         else if (QByteArray(argv[i]) == "--minutes" && i + 1 < argc)
-            soakMinutes = QByteArray(argv[++i]).toInt();
+            minutes = QByteArray(argv[++i]).toInt();
+        else if (QByteArray(argv[i]) == "--desktop")
+            onDesktop = true;
+        else if (QByteArray(argv[i]) == "--formats" && i + 1 < argc)
+            soakFormats = QString::fromLatin1(argv[++i]).split(QLatin1Char(','));
+    }
+    if (only == QLatin1String("program-soak")) {
+        programSoak(minutes > 0 ? minutes : 60);
+        return 0;
     }
     if (only == QLatin1String("format")) {
         formatOnset(oneFormat);
@@ -678,6 +917,6 @@ int main(int argc, char** argv)
     run("settings", settingsReads);
     run("formats", formatOnsets);
     if (only == QLatin1String("soak"))
-        soak();
+        soak(minutes > 0 ? minutes : 20);
     return 0;
 }

@@ -25,6 +25,8 @@ packages=(
     xvfb xauth x11-utils x11-xserver-utils xdotool openbox tint2 imagemagick
     # reads back the QR code the settings window draws
     zbar-tools
+    # a private sound server with a null output, for the sound device's tests through a real server
+    pulseaudio
     # fonts: Liberation Sans stands in for Arial, the clock's font
     fonts-dejavu-core fonts-liberation
     # locales used by the weekday names and the locale checker

@@ -47,9 +47,11 @@ constexpr milliseconds kStartDelay{250};
 constexpr GstClockTime kWarmUpWait = GST_SECOND;
 // Leading silence is cut up to this much; a longer one is meant to be heard.
 constexpr GstClockTime kMaxLeadingSilence = GST_SECOND;
-// A sample this close to zero (-66 dBFS) is silence: what encoders and
-// decoders leave before the first sound is rarely exactly zero.
-constexpr double kSilenceLevel = 16.0 / 32768.0;
+// A sample this close to zero (-40 dBFS) counts as silence at a sound's
+// start. What an encoder leaves before the first sound is rarely zero: MP3,
+// AAC and WMA files without gapless information decode to 20-45 ms of
+// pre-echo at about -47 dBFS before a tone at -12 dBFS, heard as a late bell.
+constexpr double kSilenceLevel = 0.01;
 
 qint64 toMs(gint64 nanoseconds)
 {
@@ -332,6 +334,36 @@ void raiseMidiGain(GstBin*, GstBin*, GstElement* element, gpointer)
         g_object_set(element, "synth-gain", MidiRendering::kGain, nullptr);
 }
 
+// An audio sink that keeps time (pulsesink, alsasink) places a sound by its
+// own clock, which runs from the moment the output was opened: a sound held
+// paused there for seconds came out that many seconds late (silence first).
+// Fed as fast as it plays instead, a held sound starts the moment its
+// pipeline plays; the output's buffer still paces it. Its end, though, is
+// then announced while the buffer still holds up to buffer-time of sound:
+// the returned time (0: no such sink) bounds the wait for it to play out.
+milliseconds feedAudioSinksAhead(GstElement* output)
+{
+    const GType audioSink = g_type_from_name("GstAudioBaseSink");
+    if (audioSink == 0 || !GST_IS_BIN(output))
+        return milliseconds{0};
+    gint64 bufferUs = 0;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(output));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (g_type_is_a(G_OBJECT_TYPE(element), audioSink)) {
+            g_object_set(element, "sync", FALSE, nullptr);
+            gint64 us = 0;
+            g_object_get(element, "buffer-time", &us, nullptr);
+            bufferUs = std::max(bufferUs, us);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return bufferUs > 0 ? ceil<milliseconds>(microseconds(bufferUs)) : milliseconds{0};
+}
+
 // Owns the pipeline; runs on its own thread and does all of GStreamer's work.
 class SoundWorker
 {
@@ -443,6 +475,7 @@ private:
             gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onOutputBuffer, m_probe,
                               [](gpointer data) { delete static_cast<ProbeContext*>(data); });
         }
+        m_playOutAfterEnd = feedAudioSinksAhead(sink);
         g_object_set(playbin, "audio-sink", sink, nullptr);
         // READY opens the output, so the first sound does not pay for it.
         return gst_element_set_state(playbin, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
@@ -490,6 +523,7 @@ private:
         if (m_probe)
             m_probe->awaitingFirstBuffer = false;
         m_mode = Mode::Idle;
+        m_endedAt.reset();
         m_holding = false;
         if (!m_prepared.isEmpty()) {
             m_prepared.clear();
@@ -545,13 +579,34 @@ private:
         m_mode = Mode::Preparing;
     }
 
+    // The prepared file is already at its first sound, paused on the output:
+    // only the start remains. Its first buffer passed the output while it was
+    // held, so the play counts as started when the next one reaches it.
+    bool startPrepared(const Command& command)
+    {
+        if (command.kind != PlayCommand || command.path != m_prepared || !m_playbin || !m_probe ||
+            !FileNameBytes::isNonEmptyFile(command.path))
+            return false;
+        m_generation = command.generation;
+        m_path = command.path;
+        m_lastPosition = 0;
+        m_holding = true;
+        m_probe->generation = m_generation;
+        m_probe->awaitingFirstBuffer = true;
+        if (gst_element_set_state(m_playbin.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            failAndRebuild(failureOnBus(), QStringLiteral("state change refused"));
+            return true;
+        }
+        m_mode = Mode::Playing;
+        m_prepared.clear();
+        publishPrepared(true);
+        return true;
+    }
+
     void handle(const Command& command)
     {
-        // A prepared file is started afresh from READY all the same: PulseAudio
-        // never resumed a stream held paused for seconds (the position stayed
-        // at 0), so holding it would silence the bell. Its file, decoders and
-        // output are warm by now, which is most of what a start costs.
-        const bool prepared = command.kind == PlayCommand && command.path == m_prepared && m_playbin;
+        if (startPrepared(command))
+            return;
         close();
         if (command.kind == StopCommand) {
             m_pendingPrepare.clear();
@@ -584,8 +639,6 @@ private:
             return;
         }
         m_mode = playing ? Mode::Playing : Mode::Opening;
-        if (prepared)
-            publishPrepared(true);
     }
 
     // The prepared file is open once its first sound waits in the output; a
@@ -637,6 +690,13 @@ private:
         gint64 position = 0;
         if (!gst_element_query_position(m_playbin.get(), GST_FORMAT_TIME, &position))
             position = 0;
+        if (ended && m_mode == Mode::Playing && m_playOutAfterEnd > milliseconds{0}) {
+            // The output still holds the sound's last part: parked only once it has played out.
+            m_endedAt = steady_clock::now();
+            ended = false;
+        }
+        if (m_endedAt && steady_clock::now() - *m_endedAt >= m_playOutAfterEnd)
+            ended = true;
         if (ended) {
             if (!known)
                 length = std::max(m_lastPosition, toMs(position));
@@ -699,6 +759,8 @@ private:
     qint64 m_lastPosition = 0;
     steady_clock::time_point m_lastOutputTry{};
     milliseconds m_retryAfter;
+    milliseconds m_playOutAfterEnd{0};                 // how long the output may still play after the end
+    std::optional<steady_clock::time_point> m_endedAt; // the end reached the output, still playing out
     std::shared_ptr<MidiRendering> m_midi;
     std::shared_ptr<SoundPreparation> m_preparation;
 };
@@ -711,8 +773,13 @@ void GstSoundDevice::initialise()
     std::call_once(once, [] {
         gst_init(nullptr, nullptr);
         GstRegistry* registry = gst_registry_get();
-        if (GstHandle<GstPluginFeature> feature{gst_registry_lookup_feature(registry, "mpg123audiodec")})
-            gst_plugin_feature_set_rank(feature.get(), GST_RANK_PRIMARY + 10);
+        // Decoders of their own for MP3 and AAC, ahead of libav's: libav's plugin
+        // maps some 125 libraries (about 32 MB resident) and only WMA needs it.
+        // faad also drops the AAC encoder's priming by itself.
+        for (const char* decoder : {"mpg123audiodec", "faad"}) {
+            if (GstHandle<GstPluginFeature> feature{gst_registry_lookup_feature(registry, decoder)})
+                gst_plugin_feature_set_rank(feature.get(), GST_RANK_PRIMARY + 10);
+        }
         // Load and set up the elements a bell's sound passes through now, not at
         // the first bell, where it would delay the sound by tens of milliseconds.
         for (const char* factory : {"filesrc", "typefind", "uridecodebin", "decodebin", "wavparse", "mpegaudioparse",

@@ -45,8 +45,8 @@ public:
     void stop() override;
     // Opens the file on the worker, decoded to its first sound, paused on the
     // output, unless a sound plays or is open (then once it has ended); its
-    // play then finds the file, decoders and output warm. (It is started
-    // from READY all the same: see handle().)
+    // play then only starts it. Another play, or a prepare of another file,
+    // drops it.
     void prepare(const QString& path) override;
     // Loads the formats' decoders and renders the MIDI files, on a thread of their own.
     void expect(const QStringList& paths) override;
@@ -73,7 +73,7 @@ public:
 
     // The outputs tried in turn.
     static QStringList outputCandidates(const QString& sinkDescription);
-    // Starts GStreamer once (any thread); mpg123 is ranked above libav's mp3 decoder.
+    // Starts GStreamer once (any thread); mpg123 and faad are ranked above libav's MP3 and AAC decoders.
     static void initialise();
     // The file: URI of path, made from the name's bytes as they are on disk
     // (see FileNameBytes), relative paths taken from the working folder.

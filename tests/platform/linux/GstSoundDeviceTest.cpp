@@ -1,8 +1,11 @@
 #include "platform/linux/GstSoundDevice.h"
 #include "platform/linux/MidiRendering.h"
 #include "platform/SoundFileProbe.h"
+#include "platform/WavFile.h"
+#include "support/EnvironmentGuard.h"
 #include "support/Eventually.h"
 #include "support/HangingOutput.h"
+#include "support/PrivateSoundServer.h"
 #include "support/SoundFailurePrinter.h"
 #include "support/SoundFixtures.h"
 #include "support/TestFiles.h"
@@ -12,6 +15,9 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <QThread>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -436,33 +442,97 @@ TEST_F(GstSoundDevicePrepareTest, APrepareWaitsForTheSoundPlayingToEnd)
     EXPECT_EQ(device.preparedPlays(), 2);
 }
 
+// 300 ms of a -12 dBFS tone after a lead-in at the given level: 0 is digital
+// silence; about -47 dBFS is what MP3, AAC and WMA encoders leave before the
+// first sound of a file without gapless information.
+bool writeToneAfterLeadIn(const QString& path, int leadInMs, int leadInLevel)
+{
+    constexpr int rate = 44100;
+    const int lead = rate * leadInMs / 1000, tone = rate * 300 / 1000;
+    QByteArray data((lead + tone) * 2, '\0');
+    for (int i = 0; i < lead; ++i)
+        qToLittleEndian<qint16>(qint16(i % 7 < 3 ? leadInLevel : -leadInLevel), data.data() + 2 * i);
+    for (int i = 0; i < tone; ++i)
+        qToLittleEndian<qint16>(qint16(8000 * qSin(2 * M_PI * 440.0 * i / rate)), data.data() + 2 * (lead + i));
+    const QByteArray wav = wavFile(data, rate);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
+}
+
 TEST(GstSoundDeviceSilenceTest, LeadingSilenceIsCutSoTheFirstSampleAtTheOutputSounds)
 {
-    QTemporaryDir dir;
-    const QString sound = dir.filePath(QStringLiteral("sunyi.wav"));
-    const QString heard = dir.filePath(QStringLiteral("heard.raw"));
-    ASSERT_TRUE(SoundFixtures::writeWav(sound, 300, 440.0, 200));
-    // The output writes what reaches it to a file, as 16-bit mono.
-    GstSoundDevice device(
-        QStringLiteral("audioconvert ! audio/x-raw,format=S16LE,channels=1 ! filesink location=\"%1\"").arg(heard));
-    for (const bool prepared : {false, true}) {
-        if (prepared) {
-            device.prepare(sound);
-            ASSERT_TRUE(eventually([&] { return device.preparedPath() == sound; }));
+    const struct
+    {
+        const char* what;
+        int leadInMs;
+        int leadInLevel;
+    } cases[] = {{"digital silence", 200, 0}, {"an encoder's pre-echo", 30, 150}};
+    for (const auto& leadIn : cases) {
+        SCOPED_TRACE(leadIn.what);
+        QTemporaryDir dir;
+        const QString sound = dir.filePath(QStringLiteral("sunyi.wav"));
+        const QString heard = dir.filePath(QStringLiteral("heard.raw"));
+        ASSERT_TRUE(writeToneAfterLeadIn(sound, leadIn.leadInMs, leadIn.leadInLevel));
+        // The output writes what reaches it to a file, as 16-bit mono.
+        GstSoundDevice device(
+            QStringLiteral("audioconvert ! audio/x-raw,format=S16LE,channels=1 ! filesink location=\"%1\"").arg(heard));
+        for (const bool prepared : {false, true}) {
+            if (prepared) {
+                device.prepare(sound);
+                ASSERT_TRUE(eventually([&] { return device.preparedPath() == sound; }));
+            }
+            device.play(sound);
+            ASSERT_TRUE(eventually([&] {
+                return device.lengthMs(sound) > 0 && device.positionMs(sound) == device.lengthMs(sound);
+            })) << prepared;
+            QFile file(heard);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            ASSERT_GE(bytes.size(), 8);
+            const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+            EXPECT_GT(std::abs(int(samples[0])) + std::abs(int(samples[1])), 32)
+                << "the first buffer sounds; " << prepared;
+            // 300 ms of tone at 44.1 kHz; nothing of the lead-in.
+            EXPECT_NEAR(double(bytes.size()) / 2 / 44.1, 300.0, 10.0) << prepared;
         }
-        device.play(sound);
-        ASSERT_TRUE(eventually([&] {
-            return device.lengthMs(sound) > 0 && device.positionMs(sound) == device.lengthMs(sound);
-        })) << prepared;
-        QFile file(heard);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        ASSERT_GE(bytes.size(), 8);
-        const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
-        EXPECT_GT(std::abs(int(samples[0])) + std::abs(int(samples[1])), 32) << "the first buffer sounds; " << prepared;
-        // 300 ms of tone at 44.1 kHz; none of the 200 ms of silence.
-        EXPECT_NEAR(double(bytes.size()) / 2 / 44.1, 300.0, 10.0) << prepared;
     }
+}
+
+// Through a real sound server (a private PulseAudio with a null output). Its
+// sink keeps time by a clock that runs from the moment the output opened: a
+// sound held paused there and then started came out as many seconds late as
+// it was held, and a sound fed ahead of that clock ended in the device before
+// the server had played its last part.
+TEST(GstSoundDeviceServerTest, ABellHeldPausedStartsAtOnceAndEndsOnlyOnceItHasPlayedOut)
+{
+    PrivateSoundServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "PulseAudio is not installed";
+    const EnvironmentGuard address("PULSE_SERVER", server.address().toUtf8());
+    QTemporaryDir dir;
+    const QString bell = dir.filePath(QStringLiteral("masuk.wav"));
+    ASSERT_TRUE(SoundFixtures::writeWav(bell, 1000));
+    GstSoundDevice device(QStringLiteral("pulsesink"));
+    ASSERT_TRUE(eventually([&] { return device.isReady(); }, 10000)) << "the sound server's output did not open";
+    std::atomic<qint64> startedAt{-1};
+    QElapsedTimer clock;
+    device.setAudioStartedHook([&] { startedAt = clock.elapsed(); });
+
+    device.prepare(bell);
+    ASSERT_TRUE(eventually([&] { return device.preparedPath() == bell; }));
+    QThread::msleep(3000); // the pre-roll window: held paused on the output
+    clock.start();
+    device.play(bell);
+    ASSERT_TRUE(eventually(
+        [&] { return device.lengthMs(bell) > 0 && device.positionMs(bell) == device.lengthMs(bell); }, 8000));
+    const qint64 ended = clock.elapsed();
+    EXPECT_EQ(device.preparedPlays(), 1);
+    EXPECT_GE(startedAt.load(), 0) << "no sound reached the output";
+    EXPECT_LT(startedAt.load(), 1000) << "the held bell started late";
+    // The second of sound played out: not ended before it could have, nor after the time it was held.
+    EXPECT_GE(ended, 970) << "ended while the server still had sound to play";
+    EXPECT_LT(ended, 2500) << "the held bell came out late";
+    EXPECT_EQ(device.lastPlay().outcome, SoundDevice::PlayReport::Outcome::Started);
 }
 
 TEST(GstSoundDeviceMidiTest, AMidiFileIsRenderedOnceAndAgainWhenItChanges)
