@@ -56,9 +56,9 @@ public:
         bool noOutput = false; // failed because no audio output could be opened
         // Why it failed (Failed), when the device knows; None otherwise.
         SoundFailure failure = SoundFailure::None;
-        // Why the sound went to the local output instead of the network
-        // output it was meant for; empty when it went where it was meant to.
-        QString networkFailure;
     };
     virtual PlayReport lastPlay() const { return {}; }
+    // Why the latest play went to the local output instead of the network
+    // output it was meant for; empty when it went where it was meant to.
+    virtual QString networkFailure() const { return {}; }
 };

@@ -64,12 +64,17 @@ TEST(SnapcastProgramTest, BellsReachEveryClientAtTheirSecondAndTheLocalOutputSta
     run.environment().insert(QStringLiteral("LANG"), QStringLiteral("id_ID.UTF-8"));
     const QString tone = run.dir() + QStringLiteral("/Sound/nada.wav");
     ASSERT_TRUE(SoundFixtures::writeWav(tone, 400));
-    const QList<QDateTime> bells{wholeSecondIn(6), wholeSecondIn(9), wholeSecondIn(14)};
+    const QString before = check(run);
+    // Said either way: a server waiting to reopen its FIFO cannot be told from one that is not there.
+    EXPECT_TRUE(before.contains(QStringLiteral("Keluaran Snapcast")) && before.contains(QStringLiteral("jeda 1000 ms")))
+        << before.toStdString();
+
+    const QList<QDateTime> bells{wholeSecondIn(7), wholeSecondIn(10), wholeSecondIn(15)};
     for (const QDateTime& at : bells)
         addEntry(run.databasePath(), at, QStringLiteral("Sound/nada.wav"));
-
-    EXPECT_TRUE(check(run).contains(QStringLiteral("Keluaran Snapcast tersedia")));
     QProcess& box = run.startBellBox();
+    const QString journal =
+        run.environment().value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/Lakri/jurnal-bel.log");
 
     // The first two: in both buildings within 20 ms of each other and 30 ms of their second.
     for (int i = 0; i < 2; ++i) {
@@ -77,7 +82,7 @@ TEST(SnapcastProgramTest, BellsReachEveryClientAtTheirSecondAndTheLocalOutputSta
         ASSERT_TRUE(eventually([&] { return QDateTime::currentMSecsSinceEpoch() > due + 1500; }, 20000));
         const qint64 a = rig.capture(0).onsetMs(due - 500, due + 1000);
         const qint64 b = rig.capture(1).onsetMs(due - 500, due + 1000);
-        ASSERT_GE(a, 0) << "bell " << i << " not heard in building A";
+        ASSERT_GE(a, 0) << "bell " << i << " not heard in building A; journal:\n" << bytesOf(journal).toStdString();
         ASSERT_GE(b, 0) << "bell " << i << " not heard in building B";
         EXPECT_LE(std::abs(a - b), 20) << "bell " << i << ": A " << a - due << " ms, B " << b - due << " ms";
         EXPECT_LE(std::abs(a - due), 30) << "bell " << i << " in A: " << a - due << " ms after its second";
@@ -89,12 +94,9 @@ TEST(SnapcastProgramTest, BellsReachEveryClientAtTheirSecondAndTheLocalOutputSta
     const qint64 delay = ProgramRun::audioAfter(box, localAudio, bells.at(2));
     ASSERT_GE(delay, 0) << "the local output did not stand in";
     EXPECT_LT(delay, 500) << "the local output rang late";
-    const QString journal =
-        run.environment().value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/Lakri/jurnal-bel.log");
     ASSERT_TRUE(eventually([&] { return bytesOf(journal).count("\tbel\thasil=berbunyi") == 3; }))
         << bytesOf(journal).toStdString();
     EXPECT_EQ(bytesOf(journal).count("\tkeluaran-jaringan-gagal\talasan="), 1) << bytesOf(journal).toStdString();
-    EXPECT_TRUE(check(run).contains(QStringLiteral("Keluaran Snapcast tidak dapat dipakai")));
 }
 
 } // namespace

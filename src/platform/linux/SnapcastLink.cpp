@@ -9,9 +9,11 @@
 #include <netdb.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +21,9 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 namespace {
+// A connection is given at least this long, even when the caller would not wait.
+constexpr milliseconds kConnectWait{200};
+
 int remainingMs(steady_clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now()).count();
@@ -55,14 +60,32 @@ void SnapcastLink::blockBrokenPipeSignal()
     ::pthread_sigmask(SIG_BLOCK, &broken, nullptr);
 }
 
-bool SnapcastLink::open()
+bool SnapcastLink::open(milliseconds wait)
 {
+    dropIfGone();
     if (isOpen())
         return true;
-    return m_target.isTcp() ? openTcp() : openFifo();
+    return m_target.isTcp() ? openTcp(wait) : openFifo(wait);
 }
 
-bool SnapcastLink::openFifo()
+void SnapcastLink::dropIfGone()
+{
+    if (!isOpen())
+        return;
+    if (!m_target.isTcp()) {
+        // A FIFO removed or made anew (a server started again) is opened again.
+        struct stat info = {};
+        if (::stat(QFile::encodeName(m_target.address).constData(), &info) != 0 || info.st_ino != m_inode)
+            close();
+        return;
+    }
+    // The server never writes into its source: anything but "writable" means its end is gone.
+    pollfd entry{m_fd.get(), short(m_target.isTcp() ? POLLIN | POLLRDHUP : 0), 0};
+    if (::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLERR | POLLHUP | POLLIN | POLLRDHUP)) != 0)
+        close();
+}
+
+bool SnapcastLink::openFifo(milliseconds wait)
 {
     const QByteArray path = QFile::encodeName(m_target.address);
     struct stat info = {};
@@ -72,9 +95,17 @@ bool SnapcastLink::openFifo()
             errno);
     if (!S_ISFIFO(info.st_mode))
         return fail(QStringLiteral("\"%1\" bukan pipa (FIFO)").arg(m_target.address), 0);
-    // A server between two reads of an empty FIFO closes and reopens it (a
-    // tenth of a second apart): ENXIO (no reader) is tried again for a moment.
-    const auto deadline = steady_clock::now() + kOpenWait;
+    if (!m_probeOnly) {
+        const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return fail(QStringLiteral("pipa Snapcast \"%1\" tidak dapat dibuka").arg(m_target.address), errno);
+        m_fd = FileDescriptor(fd);
+        m_inode = info.st_ino;
+        return true;
+    }
+    // A server that found the FIFO without a writer closes it and opens it
+    // again a while later: ENXIO (no reader) is tried again until the deadline.
+    const auto deadline = steady_clock::now() + wait;
     for (;;) {
         const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
@@ -89,7 +120,7 @@ bool SnapcastLink::openFifo()
     }
 }
 
-bool SnapcastLink::openTcp()
+bool SnapcastLink::openTcp(milliseconds wait)
 {
     const int colon = int(m_target.address.lastIndexOf(QLatin1Char(':')));
     const QByteArray host = m_target.address.left(colon).toUtf8();
@@ -114,7 +145,7 @@ bool SnapcastLink::openTcp()
             error = errno;
             continue;
         }
-        if (!waitWritable(fd.get(), steady_clock::now() + kOpenWait)) {
+        if (!waitWritable(fd.get(), steady_clock::now() + std::max(wait, kConnectWait))) {
             error = ETIMEDOUT;
             continue;
         }
@@ -127,6 +158,29 @@ bool SnapcastLink::openTcp()
     if (!isOpen())
         return fail(QStringLiteral("server Snapcast di %1 tidak dapat dihubungi").arg(m_target.address), error);
     return true;
+}
+
+qint64 SnapcastLink::unread() const
+{
+    int bytes = 0;
+    if (!isOpen() || m_target.isTcp() || ::ioctl(m_fd.get(), FIONREAD, &bytes) != 0)
+        return 0;
+    return bytes;
+}
+
+void SnapcastLink::failNotReading()
+{
+    // The link stays open: a server that starts again reads it from then on.
+    m_why = QStringLiteral("server Snapcast tidak membaca pipa \"%1\"").arg(m_target.address);
+}
+
+void SnapcastLink::drain()
+{
+    if (!isOpen() || m_target.isTcp())
+        return;
+    char buffer[16384];
+    while (::read(m_fd.get(), buffer, sizeof buffer) > 0) {
+    }
 }
 
 bool SnapcastLink::write(const char* data, qint64 size, steady_clock::time_point deadline)

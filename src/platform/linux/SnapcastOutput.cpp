@@ -36,6 +36,20 @@ enum class Route
 
 // How long one chunk may wait for room in the source before the server counts as gone.
 constexpr milliseconds kWriteDeadline{500};
+// A server reads its FIFO at the pace it plays: more than this left unread
+// this long after a sound began means nobody reads it.
+constexpr milliseconds kReadCheck{300};
+constexpr qint64 kUnreadChunks = SnapcastOutput::kCushionChunks + 8;
+
+bool notReading(SnapcastLink& link)
+{
+    link.failNotReading();
+    link.drain();
+    return false;
+}
+
+// How often the link is looked at between bells.
+constexpr milliseconds kIdleLook{100};
 // Decoded sounds kept for their next bell.
 constexpr int kKeptSounds = 6;
 } // namespace
@@ -197,21 +211,25 @@ SoundDevice::PlayReport SnapcastOutput::lastPlay() const
         return {};
     case Route::Waiting:
     case Route::Failed:
-        return {Outcome::Pending, shared.path, {}, false, SoundFailure::None, {}};
+        return {Outcome::Pending, shared.path, {}, false, SoundFailure::None};
     case Route::Network:
-        return {Outcome::Started, shared.path, shared.audibleAt, false, SoundFailure::None, {}};
+        return {Outcome::Started, shared.path, shared.audibleAt, false, SoundFailure::None};
     case Route::Local:
         break;
     }
-    PlayReport report = m_local.lastPlay();
-    report.networkFailure = shared.networkFailure;
-    return report;
+    return m_local.lastPlay();
+}
+
+QString SnapcastOutput::networkFailure() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->route == Route::Local ? m_shared->networkFailure : QString();
 }
 
 SystemFacts::NetworkOutput SnapcastOutput::look(const SnapcastTarget& target)
 {
     SnapcastLink::blockBrokenPipeSignal();
-    SnapcastLink link(target);
+    SnapcastLink link(target, true);
     const bool reachable = link.open();
     return {QStringLiteral("Snapcast"), target.text(), target.leadMs, reachable, reachable ? QString() : link.why()};
 }
@@ -276,7 +294,14 @@ void SnapcastOutput::run()
 
     std::unique_lock lock(shared.mutex);
     for (;;) {
-        shared.wake.wait(lock, [&] { return shared.generation != handled || !shared.wanted.isEmpty(); });
+        // Idle, the link is kept open (or opened as soon as the server reads), so a bell finds it ready.
+        if (!shared.wake.wait_for(lock, kIdleLook,
+                                  [&] { return shared.generation != handled || !shared.wanted.isEmpty(); })) {
+            lock.unlock();
+            link.open(milliseconds(0));
+            lock.lock();
+            continue;
+        }
         if (shared.generation == handled) {
             // Idle: decode what the next bell will play.
             const QString path = shared.wanted.takeFirst();
@@ -311,6 +336,7 @@ void SnapcastOutput::run()
 
         // Written at the pace it plays, kCushionChunks ahead.
         lock.unlock();
+        link.drain(); // what a server that was away left unread would play first
         const steady_clock::time_point begun = steady_clock::now();
         bool ok = link.write(samples.constData(), std::min<qint64>(chunkBytes, samples.size()), begun + kWriteDeadline);
         if (!ok && link.open()) // the server came back since the link was opened
@@ -341,9 +367,21 @@ void SnapcastOutput::run()
             lock.unlock();
             ok = link.write(samples.constData() + offset, std::min<qint64>(chunkBytes, samples.size() - offset),
                             steady_clock::now() + kWriteDeadline);
+            // A FIFO held open by us takes writes with nobody reading: what piles up says so.
+            if (ok && steady_clock::now() - begun >= kReadCheck && link.unread() > kUnreadChunks * chunkBytes)
+                ok = notReading(link);
             lock.lock();
             if (!ok)
                 break;
+        }
+        if (ok) {
+            lock.unlock();
+            const steady_clock::time_point drained = steady_clock::now() + kReadCheck;
+            while (link.unread() > kUnreadChunks * chunkBytes && steady_clock::now() < drained)
+                std::this_thread::sleep_for(milliseconds(kChunkMs));
+            if (link.unread() > kUnreadChunks * chunkBytes)
+                ok = notReading(link);
+            lock.lock();
         }
         if (!ok) {
             // The server went during the bell: the rest is lost there; the local output plays it.

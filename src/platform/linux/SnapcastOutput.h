@@ -23,7 +23,7 @@
 //
 // When the server is not there (a FIFO without a reader, a connection refused
 // or reset) or goes away during a bell, the bell plays on the local output
-// and lastPlay() says why (networkFailure); the next bell tries the server again.
+// and networkFailure() says why; the next bell tries the server again.
 class SnapcastOutput final : public SoundDevice
 {
 public:
@@ -41,6 +41,7 @@ public:
     qint64 lengthMs(const QString& path) override;
     qint64 positionMs(const QString& path) override;
     PlayReport lastPlay() const override;
+    QString networkFailure() const override;
 
     const SnapcastTarget& target() const { return m_target; }
     // Whether the server reads the stream now (the link opened and closed

@@ -319,8 +319,9 @@ TEST_F(BellTriggerTest, ADeviceWithALeadTimeIsToldTheNextBellThatEarlyAndTheLoca
             tickAt(due.addSecs(-before));
             const bool told = c.firstToldAt > 0 && before <= c.firstToldAt;
             ASSERT_EQ(program.sound.aheads.isEmpty(), !told) << before << " s before";
-            if (told)
+            if (told) {
                 EXPECT_EQ(program.sound.aheads.last(), std::make_pair(QStringLiteral("/bel/masuk.mp3"), due));
+            }
             EXPECT_EQ(program.sound.prepares.isEmpty(), before > BellHeartbeat::kPrepareAhead) << before << " s before";
         }
         tickAt(due);

@@ -1,6 +1,8 @@
 // The Snapcast output against a stand-in server: a reader of a private FIFO
 // (or nothing listening), with a recording device as the local output.
 #include "platform/linux/SnapcastOutput.h"
+#include "platform/linux/GstSoundDevice.h"
+#include "platform/linux/SnapcastLink.h"
 #include "support/Eventually.h"
 #include "support/Fakes.h"
 #include "support/SoundFixtures.h"
@@ -79,6 +81,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        GstSoundDevice::initialise(); // GStreamer's first start (its plugin registry) is no part of any bell's time
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         ASSERT_TRUE(SoundFixtures::writeWav(bell, kBellMs));
         target.address = fifo;
@@ -92,6 +95,8 @@ protected:
     }
 
     static constexpr int kBellMs = 300;
+    // A server that does not read is waited for this long before the local output stands in.
+    static constexpr int kServerWait = int(SnapcastLink::kOpenWait.count()) + 5000;
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("snapfifo"));
     const QString bell = dir.filePath(QStringLiteral("bel.wav"));
@@ -154,7 +159,7 @@ TEST_F(SnapcastOutputTest, ABellGoesWholeIntoTheStreamWhileTheServerReads)
     const SoundDevice::PlayReport report = output.lastPlay();
     EXPECT_EQ(report.outcome, SoundDevice::PlayReport::Outcome::Started);
     EXPECT_EQ(report.path, bell);
-    EXPECT_TRUE(report.networkFailure.isEmpty());
+    EXPECT_TRUE(output.networkFailure().isEmpty());
     EXPECT_TRUE(local.plays.isEmpty());
 }
 
@@ -189,8 +194,8 @@ TEST_F(SnapcastOutputTest, WithoutTheServerTheBellRingsOnTheLocalOutputAndSaysWh
         output.play(sound);
         ASSERT_TRUE(eventually([&] { return local.plays == QStringList{sound}; }))
             << local.plays.join(',').toStdString();
-        EXPECT_TRUE(output.lastPlay().networkFailure.contains(QString::fromUtf8(c.why)))
-            << output.lastPlay().networkFailure.toStdString();
+        EXPECT_TRUE(output.networkFailure().contains(QString::fromUtf8(c.why)))
+            << output.networkFailure().toStdString();
     }
 }
 
@@ -214,19 +219,20 @@ TEST_F(SnapcastOutputTest, AScheduledBellIsWrittenItsLeadEarlyAndItsSecondDoesNo
 
 TEST_F(SnapcastOutputTest, AScheduledBellTheServerCannotTakeRingsOnTheLocalOutputAtItsSecond)
 {
+    target.leadMs = 1000;                 // long enough to find out before the second
     SnapcastOutput output(target, local); // nobody reads the FIFO
-    const QDateTime due = QDateTime::currentDateTime().addMSecs(1200);
+    const QDateTime due = QDateTime::currentDateTime().addMSecs(SnapcastLink::kOpenWait.count() + 1500);
     output.playAhead(bell, due);
     // The failure is known well before the second (the FIFO is tried for a moment only) and
     // its news handled here; the local output still waits for the second.
-    const QDeadlineTimer failureKnown(700);
+    const QDeadlineTimer failureKnown(SnapcastLink::kOpenWait.count() + 700);
     while (!failureKnown.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(local.plays.isEmpty()) << "rang before its second";
     ASSERT_TRUE(eventually([&] { return QDateTime::currentDateTime() >= due; }));
     output.play(bell);
     EXPECT_EQ(local.plays, QStringList{bell}) << "not at once at its second";
-    EXPECT_FALSE(output.lastPlay().networkFailure.isEmpty());
+    EXPECT_FALSE(output.networkFailure().isEmpty());
 }
 
 TEST_F(SnapcastOutputTest, AServerThatWentAndCameBackTakesTheNextBell)
@@ -238,14 +244,15 @@ TEST_F(SnapcastOutputTest, AServerThatWentAndCameBackTakesTheNextBell)
 
     server->goAway();
     output.play(bell);
-    ASSERT_TRUE(eventually([&] { return local.plays == QStringList{bell}; })) << "the local output did not stand in";
-    EXPECT_FALSE(output.lastPlay().networkFailure.isEmpty());
+    ASSERT_TRUE(eventually([&] { return local.plays == QStringList{bell}; }, kServerWait))
+        << "the local output did not stand in";
+    EXPECT_FALSE(output.networkFailure().isEmpty());
 
     server = std::make_unique<StandInServer>(fifo);
     output.play(bell);
     ASSERT_TRUE(eventually([&] { return isOneBell(server->bytes()); })) << "the server back got no bell";
     EXPECT_EQ(local.plays, QStringList{bell});
-    EXPECT_TRUE(output.lastPlay().networkFailure.isEmpty());
+    EXPECT_TRUE(output.networkFailure().isEmpty());
     EXPECT_GE(local.stops, 1) << "the stand-in's sound was not stopped for the next bell";
 }
 
