@@ -470,7 +470,7 @@ void snapcastOnsets()
     GstSoundDevice local(QStringLiteral("fakesink sync=true"));
     SnapcastTarget target;
     target.address = rig.fifo();
-    target.leadMs = rig.bufferMs();
+    target.leadMs = rig.bufferMs() + SnapcastTarget::kTransportMs;
     RecordingSoundDevice standIn; // the network output's own stand-in: never needed while the server runs
     SnapcastOutput network(target, standIn);
     BothOutputs both(network, local);
@@ -515,8 +515,9 @@ void snapcastOnsets()
     printOnsets("spread A-B", spread, bells);
     std::lock_guard<std::mutex> guard(lock);
     printOnsets("local output", localOnsets, bells);
-    std::printf("snapcast: lead %d ms (the server's buffer); the local stand-in was asked %lld time(s)\n",
-                target.leadMs, qlonglong(standIn.plays.size()));
+    std::printf(
+        "snapcast: lead %d ms (the server's buffer and the codec's time); the local stand-in was asked %lld time(s)\n",
+        target.leadMs, qlonglong(standIn.plays.size()));
 }
 
 // ---- formats and memory ------------------------------------------------------

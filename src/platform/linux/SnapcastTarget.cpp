@@ -47,7 +47,7 @@ SnapcastTarget SnapcastTarget::resolve(const QString& address, const QString& le
         bool ok = false;
         const int buffer = config.value(QStringLiteral("stream/buffer")).toString().trimmed().toInt(&ok);
         if (ok && buffer > 0)
-            target.leadMs = buffer;
+            target.leadMs = buffer + kTransportMs;
     }
     if (!address.trimmed().isEmpty())
         target.address = address.trimmed();

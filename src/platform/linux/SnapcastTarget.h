@@ -24,7 +24,11 @@ struct SnapcastTarget
     static SnapcastTarget resolve(const QString& address, const QString& leadMs,
                                   const QString& serverConfig = QString::fromLatin1(kServerConfig));
 
-    static constexpr int kDefaultLeadMs = 1000;
+    // The server's encoding (FLAC by default) and its clients' decoding add
+    // this to its buffer, measured (lakri-bench-bell --only snapcast); the
+    // default lead time is the buffer plus this.
+    static constexpr int kTransportMs = 60;
+    static constexpr int kDefaultLeadMs = 1000 + kTransportMs;
     static constexpr const char* kDefaultFifo = "/tmp/snapfifo";
     static constexpr const char* kServerConfig = "/etc/snapserver.conf";
 };

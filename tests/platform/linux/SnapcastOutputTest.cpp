@@ -120,20 +120,20 @@ TEST(SnapcastTargetTest, SettingsFirstThenTheServersConfigurationThenItsDefaults
         int wantChannels;
     };
     const Case cases[] = {
-        {"no server file, no settings", nullptr, "", "", "/tmp/snapfifo", 1000, 48000, 2},
+        {"no server file, no settings", nullptr, "", "", "/tmp/snapfifo", 1060, 48000, 2},
         {"the server's pipe and buffer",
          "[stream]\nsource = pipe:///run/bel/fifo?name=bel&sampleformat=44100:16:1\n"
          "buffer = 1500\n",
-         "", "", "/run/bel/fifo", 1500, 44100, 1},
+         "", "", "/run/bel/fifo", 1560, 44100, 1},
         {"a tcp source, its default port", "[stream]\nsource = tcp://127.0.0.1?name=bel&mode=server\n", "", "",
-         "127.0.0.1:4953", 1000, 48000, 2},
+         "127.0.0.1:4953", 1060, 48000, 2},
         {"the server-wide sample format", "[stream]\nsource = tcp://10.0.0.2:5000?name=x\nsampleformat = 32000:16:2\n",
-         "", "", "10.0.0.2:5000", 1000, 32000, 2},
+         "", "", "10.0.0.2:5000", 1060, 32000, 2},
         {"a format other than 16-bit is not taken", "[stream]\nsource = pipe:///f?sampleformat=48000:24:2\n", "", "",
-         "/f", 1000, 48000, 2},
+         "/f", 1060, 48000, 2},
         {"settings win over the server's file", "[stream]\nsource = pipe:///srv/fifo\nbuffer = 400\n",
          " 192.168.1.5:4953 ", "250", "192.168.1.5:4953", 250, 48000, 2},
-        {"a lead that is no number keeps the server's", "[stream]\nbuffer = 800\n", "", "lama", "/tmp/snapfifo", 800,
+        {"a lead that is no number keeps the server's", "[stream]\nbuffer = 800\n", "", "lama", "/tmp/snapfifo", 860,
          48000, 2},
     };
     for (const Case& c : cases) {
