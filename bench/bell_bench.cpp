@@ -12,6 +12,9 @@
 //                   program folder with its own home, ringing every format in turn every 30 s for --minutes N
 //                   (default 60; --formats wav,mp3,...: only these): its resident memory every 5 s, and the
 //                   bells its journal says rang
+//   snapcast        20 bells through a private snapserver to two snapclients (files), scheduled by the real
+//                   heartbeat: onset per client against the second (median, max), the spread between the
+//                   clients, and the local output's onset in the same run (only with --only snapcast)
 //
 // Usage: lakri-bench-bell [--quick] [--journal] [--only NAME] [--minutes N] [--desktop] [--formats LIST]  (--journal:
 // onset with the bell journal on) formats, soak and program-soak play through the sound server when one answers
@@ -26,6 +29,7 @@
 #include "platform/linux/GstHandle.h"
 #include "platform/linux/GstSoundDevice.h"
 #include "platform/linux/MidiRendering.h"
+#include "platform/linux/SnapcastOutput.h"
 #include "platform/linux/SoundPreparation.h"
 #include "platform/WavFile.h"
 #include "shell/PowerOffTime.h"
@@ -38,12 +42,15 @@
 #include "store/Timetable.h"
 #include "store/TimeText.h"
 #include "support/EngineTestProgram.h"
+#include "support/Fakes.h"
 #include "support/ProgramRun.h"
 #include "support/SimulatedRun.h"
+#include "support/SnapcastRig.h"
 #include "support/SoundFixtures.h"
 #include "support/Xvfb.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -410,6 +417,117 @@ void settingsReads()
                     "(first read %.1f ms, %d parse for %d reads)\n",
                     megabytes, parsed, cached, first, store.parseCount(), cachedRuns + 1);
     }
+}
+
+// ---- Snapcast ------------------------------------------------------------------
+
+// The Snapcast output and the local output side by side: every bell goes to both.
+class BothOutputs final : public SoundDevice
+{
+public:
+    BothOutputs(SoundDevice& network, SoundDevice& local) : m_network(network), m_local(local) {}
+    void play(const QString& path) override
+    {
+        m_network.play(path);
+        m_local.play(path);
+    }
+    void stop() override
+    {
+        m_network.stop();
+        m_local.stop();
+    }
+    void prepare(const QString& path) override
+    {
+        m_network.prepare(path);
+        m_local.prepare(path);
+    }
+    qint64 leadMs() const override { return m_network.leadMs(); }
+    void playAhead(const QString& path, const QDateTime& due) override { m_network.playAhead(path, due); }
+    qint64 lengthMs(const QString& path) override { return m_local.lengthMs(path); }
+    qint64 positionMs(const QString& path) override { return m_local.positionMs(path); }
+
+private:
+    SoundDevice& m_network;
+    SoundDevice& m_local;
+};
+
+void printOnsets(const char* name, std::vector<double> values, int bells)
+{
+    std::vector<double> magnitudes;
+    for (double v : values)
+        magnitudes.push_back(std::abs(v));
+    std::printf("snapcast %s: bells %zu of %d, median %+.1f ms, max |%.1f| ms\n", name, values.size(), bells,
+                percentile(values, 0.5),
+                magnitudes.empty() ? 0.0 : *std::max_element(magnitudes.begin(), magnitudes.end()));
+}
+
+void snapcastOnsets()
+{
+    if (!SnapcastRig::installed()) {
+        std::printf("snapcast: snapserver/snapclient not installed\n");
+        return;
+    }
+    const int bells = quick ? 4 : 20;
+    SnapcastRig rig(1000);
+    if (!rig.start()) {
+        std::printf("snapcast: the server or a client did not start\n");
+        return;
+    }
+    QDeadlineTimer clientsUp(10000);
+    while (!rig.clientsPlaying() && !clientsUp.hasExpired())
+        QThread::msleep(50);
+
+    GstSoundDevice local(QStringLiteral("fakesink sync=true"));
+    SnapcastTarget target;
+    target.address = rig.fifo();
+    target.leadMs = rig.bufferMs() + SnapcastTarget::kTransportMs;
+    RecordingSoundDevice standIn; // the network output's own stand-in: never needed while the server runs
+    SnapcastOutput network(target, standIn);
+    BothOutputs both(network, local);
+    SystemClock clock;
+    Bench bench(both, clock);
+    const QString tone = bench.filePath(QStringLiteral("tone.wav"));
+    writeTone(tone, 300);
+    std::mutex lock;
+    std::vector<double> localOnsets;
+    std::vector<QDateTime> dues;
+    const QDateTime first = QDateTime::currentDateTime().addSecs(4);
+    for (int i = 0; i < bells; ++i) {
+        const QDateTime at = first.addSecs(3 * i);
+        dues.push_back(QDateTime(at.date(), QTime(at.time().hour(), at.time().minute(), at.time().second())));
+        bench.entry(at.date().dayOfWeek(), TimeText::from(at.time()), tone);
+    }
+    local.setAudioStartedHook([&] {
+        const double msIntoSecond = double(QDateTime::currentMSecsSinceEpoch() % 1000);
+        std::lock_guard<std::mutex> guard(lock);
+        localOnsets.push_back(msIntoSecond > 500 ? msIntoSecond - 1000 : msIntoSecond);
+    });
+    BellHeartbeat heartbeat(bench.services);
+    heartbeat.start();
+    QEventLoop loop;
+    QTimer::singleShot(int(QDateTime::currentDateTime().msecsTo(dues.back())) + 2500, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    std::vector<double> a, b, spread;
+    for (const QDateTime& due : dues) {
+        const qint64 at = due.toMSecsSinceEpoch();
+        const qint64 onsetA = rig.capture(0).onsetMs(at - 500, at + 1000);
+        const qint64 onsetB = rig.capture(1).onsetMs(at - 500, at + 1000);
+        if (onsetA >= 0)
+            a.push_back(double(onsetA - at));
+        if (onsetB >= 0)
+            b.push_back(double(onsetB - at));
+        if (onsetA >= 0 && onsetB >= 0)
+            spread.push_back(double(onsetA - onsetB));
+    }
+    printOnsets("client A", a, bells);
+    printOnsets("client B", b, bells);
+    printOnsets("spread A-B", spread, bells);
+    std::lock_guard<std::mutex> guard(lock);
+    printOnsets("local output", localOnsets, bells);
+    std::printf(
+        "snapcast: lead %d ms (the server's buffer and the codec's time); the local stand-in was asked %lld time(s)\n",
+        target.leadMs, qlonglong(standIn.plays.size()));
 }
 
 // ---- formats and memory ------------------------------------------------------
@@ -918,5 +1036,7 @@ int main(int argc, char** argv)
     run("formats", formatOnsets);
     if (only == QLatin1String("soak"))
         soak(minutes > 0 ? minutes : 20);
+    if (only == QLatin1String("snapcast"))
+        snapcastOnsets();
     return 0;
 }

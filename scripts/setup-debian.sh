@@ -18,6 +18,8 @@ packages=(
     gstreamer1.0-plugins-bad gstreamer1.0-libav timgm6mb-soundfont
     # outputs: the sound server (PulseAudio or PipeWire), else ALSA directly
     gstreamer1.0-pulseaudio gstreamer1.0-alsa
+    # bells to other buildings: Snapcast's server and clients (the test runs its own, on private ports)
+    snapserver snapclient
     # tests
     googletest libgtest-dev libgmock-dev python3 clang-format
     # the web page's tests: an HTTP client, test certificates, a real headless browser and its driver

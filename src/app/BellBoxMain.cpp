@@ -5,10 +5,10 @@
 #include "bell/BellJournal.h"
 #include "bell/BellService.h"
 #include "bell/JournalWriter.h"
+#include "BellOutputs.h"
 #include "CommandLine.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
-#include "platform/linux/GstSoundDevice.h"
 #include "platform/linux/ScheduleBellLock.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
@@ -48,7 +48,8 @@ int main(int argc, char** argv)
     SystemLocaleInfo locale;
     ProcessLauncher launcher;
     ProgramEnd end(connection);
-    GstSoundDevice sound(settings.value(SettingsKeys::SoundSink));
+    BellOutputs outputs(settings);
+    SoundDevice& sound = outputs.device();
     JsonRegistryStore registry = JsonRegistryStore::forThisUser();
     JournalWriter journalFile(BellJournal::defaultFilePath());
     BellJournal journal(journalFile, clock, sound);

@@ -1,6 +1,7 @@
 #include "TerminalAnswer.h"
 
 #include "bell/BellJournal.h"
+#include "BellOutputs.h"
 #include "CommandLine.h"
 #include "platform/Clock.h"
 #include "platform/linux/LocalSingleInstance.h"
@@ -23,6 +24,10 @@ int answerOnTerminal(const QStringList& arguments)
     XdgAutostartEntry autostart(XdgAutostartEntry::defaultFilePath());
     LinuxSystemFacts facts(settings.value(SettingsKeys::SoundSink), LocalSingleInstance::defaultRuntimeDir(),
                            folder.databasePath(), autostart);
+    if (BellOutputs::choosesSnapcast(settings)) {
+        const SnapcastTarget target = BellOutputs::snapcastTarget(settings);
+        facts.setNetworkOutput([target] { return SnapcastOutput::look(target); });
+    }
     GstSoundFileProbe sounds;
     return CommandLine::answer(arguments, {folder, settings, locale, clock, facts, sounds});
 }

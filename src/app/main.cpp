@@ -1,9 +1,9 @@
 #include "bell/BellJournal.h"
 #include "bell/JournalWriter.h"
+#include "BellOutputs.h"
 #include "CommandLine.h"
 #include "platform/Clock.h"
 #include "platform/CommandLauncher.h"
-#include "platform/linux/GstSoundDevice.h"
 #include "platform/linux/LocalSingleInstance.h"
 #include "platform/linux/ScheduleBellLock.h"
 #include "platform/linux/XdgAutostartEntry.h"
@@ -63,7 +63,8 @@ int main(int argc, char** argv)
     LocalSingleInstance instance(LocalSingleInstance::defaultRuntimeDir());
     // Cheap to create: the sound stack starts on its own thread once the
     // event loop runs, while the clock is already on the screen.
-    GstSoundDevice sound(settings.value(SettingsKeys::SoundSink));
+    BellOutputs outputs(settings);
+    SoundDevice& sound = outputs.device();
     DesktopWindowHints hints;
     WindowKeeper keeper(hints);
     EnterPressesButton enterKey;

@@ -26,6 +26,13 @@ public:
     // The files the schedule plays (at the start and after every change): a
     // device may make ready what they need now rather than at their bell.
     virtual void expect(const QStringList& /*paths*/) {}
+    // How long before a sound reaches the speakers its audio has to be handed
+    // over (a network output's buffer); 0 for an output that plays at once.
+    virtual qint64 leadMs() const { return 0; }
+    // A bell due at the given moment on a device with a lead time: the device
+    // starts it leadMs() early on its own, without waiting here; the play(path)
+    // at its second then finds it started. Any other play or a stop drops it.
+    virtual void playAhead(const QString& /*path*/, const QDateTime& /*due*/) {}
     // Length and position in milliseconds of the open sound; when nothing is
     // open, path is opened (not played) first. Once a sound has played to its
     // end, position equals length.
@@ -51,4 +58,7 @@ public:
         SoundFailure failure = SoundFailure::None;
     };
     virtual PlayReport lastPlay() const { return {}; }
+    // Why the latest play went to the local output instead of the network
+    // output it was meant for; empty when it went where it was meant to.
+    virtual QString networkFailure() const { return {}; }
 };

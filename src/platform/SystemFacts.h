@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What `lakri --check` needs to know of the computer beyond the schedule.
@@ -34,6 +35,18 @@ public:
     virtual std::optional<BellRinger> bellRinger() const = 0;
     // The power-off command can be found.
     virtual bool powerOffCommandFound(const QString& program) const = 0;
+
+    // A network output the bells are sent to, and whether it takes them now.
+    struct NetworkOutput
+    {
+        QString name;  // "Snapcast"
+        QString where; // its address and format, as the user would recognise them
+        qint64 leadMs = 0;
+        bool reachable = false;
+        QString why; // when not reachable, in Indonesian
+    };
+    // None when the bells ring only on this computer's output.
+    virtual std::optional<NetworkOutput> networkOutput() { return std::nullopt; }
 };
 
 // The facts of this Linux computer: adjtimex for the clock, the sound stack
@@ -52,6 +65,9 @@ public:
     StartupEntry::Inspection startsWithDesktop() const override;
     std::optional<BellRinger> bellRinger() const override;
     bool powerOffCommandFound(const QString& program) const override;
+    std::optional<NetworkOutput> networkOutput() override;
+    // The bells go to a network output (the settings chose it): this looks at it.
+    void setNetworkOutput(std::function<NetworkOutput()> look) { m_networkOutput = std::move(look); }
 
     // How long an output may take to open and play a moment of silence.
     static constexpr int kAudioWaitMs = 5000;
@@ -61,4 +77,5 @@ private:
     QString m_runtimeDir;
     QString m_schedulePath;
     StartupEntry& m_autostart;
+    std::function<NetworkOutput()> m_networkOutput;
 };

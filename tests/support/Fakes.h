@@ -125,16 +125,20 @@ public:
     }
     void prepare(const QString& path) override { prepares << path; }
     void expect(const QStringList& paths) override { expected = paths; }
+    qint64 leadMs() const override { return lead; }
+    void playAhead(const QString& path, const QDateTime& due) override { aheads.append({path, due}); }
     // Lets the open sound run to its end.
     void finish() { position = length; }
 
     QStringList plays;
     QStringList prepares;
     QStringList expected;
+    QList<std::pair<QString, QDateTime>> aheads;
     QString openPath;
     int stops = 0;
     qint64 length = 3000;
     qint64 position = 0;
+    qint64 lead = 0; // a local output's: none
 };
 
 // Records the end instead of stopping the test's event loop.
@@ -167,6 +171,7 @@ public:
         askedFor = program;
         return powerOffFound;
     }
+    std::optional<NetworkOutput> networkOutput() override { return network; }
 
     ClockSync sync = ClockSync::Synchronised;
     bool output = true;
@@ -175,6 +180,7 @@ public:
     StartupEntry::Inspection autostart = startingLakri();
     bool powerOffFound = true;
     mutable QString askedFor;
+    std::optional<NetworkOutput> network; // the bells ring on this computer only
 
     static StartupEntry::Inspection startingLakri()
     {

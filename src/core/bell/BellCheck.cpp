@@ -404,6 +404,18 @@ void BellCheck::checkSystem(CheckReport& report)
         report.findings.append(
             {Kind::Problem, QStringLiteral("Tidak ada keluaran suara yang dapat dibuka: bel tidak "
                                            "terdengar. Periksa pengeras suara dan pengaturan suara.")});
+    if (const std::optional<SystemFacts::NetworkOutput> network = m_in.facts.networkOutput()) {
+        if (network->reachable)
+            report.findings.append({Kind::Ok, QStringLiteral("Keluaran %1 tersedia (%2): bel terjadwal dikirim %3 ms "
+                                                             "sebelum detiknya.")
+                                                  .arg(network->name, network->where)
+                                                  .arg(network->leadMs)});
+        else
+            report.findings.append(
+                {Kind::Problem, QStringLiteral("Keluaran %1 tidak dapat dipakai (%2): %3. Bel berbunyi di keluaran "
+                                               "suara komputer ini sampai server %1 berjalan lagi.")
+                                    .arg(network->name, network->where, network->why)});
+    }
 
     // Of all copies ringing from this schedule (other users', the bell box) one rings.
     const std::optional<BellRinger> ringer = m_in.facts.bellRinger();

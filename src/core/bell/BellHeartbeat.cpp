@@ -6,12 +6,15 @@
 #include "platform/LocaleInfo.h"
 #include "platform/Logging.h"
 #include "platform/PowerOff.h"
+#include "platform/SoundDevice.h"
 #include "shell/ProgramEnd.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Services.h"
 #include "store/DatabaseError.h"
 #include "store/ScheduleConnection.h"
 #include "store/TimeText.h"
+
+#include <algorithm>
 
 BellHeartbeat::BellHeartbeat(EngineServices& services, QObject* parent)
     : QObject(parent), m_services(services), m_ticker(services.clock), m_watcher(services.sound),
@@ -116,9 +119,16 @@ void BellHeartbeat::prepareNext(const QDateTime& second)
 {
     if (!m_ringsHere)
         return;
-    for (int ahead = 1; ahead <= kPrepareAhead; ++ahead) {
+    // A device with a lead time (a network output's buffer) is told its bell
+    // that much earlier, plus a second to be sure; the local output's opening stays as it was.
+    const qint64 leadMs = m_services.sound.leadMs();
+    const int lookAhead = std::max<int>(kPrepareAhead, int((leadMs + 999) / 1000) + 1);
+    for (int ahead = 1; ahead <= lookAhead; ++ahead) {
         if (const BellEntry* next = m_bells.at(second.addSecs(ahead))) {
-            m_trigger.prepare(*next);
+            if (ahead <= kPrepareAhead)
+                m_trigger.prepare(*next);
+            if (leadMs > 0)
+                m_trigger.playAhead(*next, second.addSecs(ahead));
             return;
         }
     }

@@ -87,7 +87,8 @@ private:
     // journaled as missed.
     void settleUnread(const QDateTime& now);
     void settleUnread(const QDateTime& from, const QDateTime& to, const QDateTime& now);
-    // The next bell within kPrepareAhead seconds after second has its file opened now.
+    // The next bell within kPrepareAhead seconds after second has its file
+    // opened now; a device with a lead time is told the next bell within it.
     void prepareNext(const QDateTime& second);
     // Whoever keeps the record; a listener that ignores everything when there is none.
     BellEvents& events();

@@ -226,6 +226,14 @@ void BellJournal::followUp()
     }
     const SoundDevice::PlayReport report = m_sound.lastPlay();
     Pending& pending = *m_pending;
+    // The network output could not take it: said before the line of how it rang here instead.
+    const bool settled = report.outcome == Outcome::Started || report.outcome == Outcome::Failed;
+    if (settled && report.path == pending.path) {
+        const QString networkFailure = m_sound.networkFailure();
+        if (!networkFailure.isEmpty())
+            write(QStringLiteral("keluaran-jaringan-gagal"),
+                  {{QStringLiteral("alasan"), networkFailure}, {QStringLiteral("suara"), pending.path}});
+    }
     if (report.outcome == Outcome::Unknown && report.path.isEmpty() && pending.waitedMs == 0) {
         // A device that cannot tell: the sound was handed over, nothing more is known.
         finish(pending, QStringLiteral("diputar"), {}, {});

@@ -24,7 +24,9 @@ class SoundDevice;
 // learned afterwards from the device (asked ten times a second, without
 // waiting), and the line is written then, with the moment its sound began.
 // Every scheduled bell gets one `bel` line: `hasil=berbunyi` only when its
-// sound reached the output, else why not in `alasan=` (Indonesian).
+// sound reached the output, else why not in `alasan=` (Indonesian). A sound
+// meant for the network output that played here instead is preceded by a
+// `keluaran-jaringan-gagal` line saying why.
 class BellJournal final : public QObject, public BellEvents
 {
     Q_OBJECT

@@ -27,6 +27,11 @@ void BellTrigger::prepare(const BellEntry& bell)
     m_services.sound.prepare(m_services.folder.soundPath(bell.sound));
 }
 
+void BellTrigger::playAhead(const BellEntry& bell, const QDateTime& due)
+{
+    m_services.sound.playAhead(m_services.folder.soundPath(bell.sound), due);
+}
+
 void BellTrigger::expect(const QStringList& soundPaths)
 {
     QStringList paths;

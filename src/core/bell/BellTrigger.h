@@ -29,6 +29,8 @@ public:
     ScheduledBell ring(const BellEntry& bell);
     // The bell due in a moment: the device may open its file now (never waits).
     void prepare(const BellEntry& bell);
+    // The bell due at that second, for a device that starts its bells early (a network output's buffer).
+    void playAhead(const BellEntry& bell, const QDateTime& due);
     // The schedule's sounds (as stored), for the device to make ready ahead of their bells.
     void expect(const QStringList& soundPaths);
     // At the power-off time: starts the power-off and ends the program. When

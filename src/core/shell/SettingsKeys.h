@@ -41,4 +41,15 @@ inline const SettingKey JaringanAlamat{QStringLiteral("JaringanAlamat"), QString
 // served; "" (either absent): plain HTTP.
 inline const SettingKey JaringanSertifikat{QStringLiteral("JaringanSertifikat"), QString(), SettingsSchema::anyText};
 inline const SettingKey JaringanKunci{QStringLiteral("JaringanKunci"), QString(), SettingsSchema::anyText};
+// Where the bells go: "" (absent) the output above; "Snapcast" the local
+// Snapcast server's stream source, to the speakers of every snapclient (the
+// output above stands in when the server cannot take a bell). Read at start.
+inline const SettingKey Keluaran{QStringLiteral("Keluaran"), QString(), SettingsSchema::anyText};
+inline const QString kOutputSnapcast = QStringLiteral("Snapcast");
+// The Snapcast stream source: the FIFO path of a pipe:// source or host:port
+// of a tcp:// source (mode=server); "": the local server's own (/etc/snapserver.conf).
+inline const SettingKey SnapcastAlamat{QStringLiteral("SnapcastAlamat"), QString(), SettingsSchema::anyText};
+// How many milliseconds before its second a bell is written into the stream:
+// the server's buffer; "": the local server's `buffer`, else 1000.
+inline const SettingKey SnapcastJeda{QStringLiteral("SnapcastJeda"), QString(), SettingsSchema::numberValue};
 } // namespace SettingsKeys

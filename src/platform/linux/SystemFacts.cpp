@@ -73,3 +73,10 @@ bool LinuxSystemFacts::powerOffCommandFound(const QString& program) const
 {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
+
+std::optional<SystemFacts::NetworkOutput> LinuxSystemFacts::networkOutput()
+{
+    if (!m_networkOutput)
+        return std::nullopt;
+    return m_networkOutput();
+}

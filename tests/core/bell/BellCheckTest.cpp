@@ -230,6 +230,19 @@ TEST_F(BellCheckTest, ComputerFindingsComeFromTheirInputs)
          QStringLiteral("Bel dibunyikan oleh proses 1717 (pengguna lakri)."), CheckFinding::Kind::Ok},
         {[](FakeSystemFacts& f) { f.autostart = {}; }, QStringLiteral("tidak berjalan otomatis"),
          CheckFinding::Kind::Note},
+        // The bells sent to other buildings: the server there, or this computer's output standing in.
+        {[](FakeSystemFacts& f) {
+             f.network = SystemFacts::NetworkOutput{
+                 QStringLiteral("Snapcast"), QStringLiteral("/tmp/snapfifo"), 1000, true, {}};
+         },
+         QStringLiteral("Keluaran Snapcast tersedia (/tmp/snapfifo): bel terjadwal dikirim 1000 ms"),
+         CheckFinding::Kind::Ok},
+        {[](FakeSystemFacts& f) {
+             f.network = SystemFacts::NetworkOutput{QStringLiteral("Snapcast"), QStringLiteral("/tmp/snapfifo"), 1000,
+                                                    false, QStringLiteral("server Snapcast tidak membaca pipa")};
+         },
+         QStringLiteral("Keluaran Snapcast tidak dapat dipakai (/tmp/snapfifo): server Snapcast tidak membaca pipa."),
+         CheckFinding::Kind::Problem},
     };
     for (const Case& c : cases) {
         facts = FakeSystemFacts();

@@ -1,6 +1,7 @@
 #include "bell/BellHeartbeat.h"
 #include "shell/SettingsKeys.h"
 #include "store/DayNames.h"
+#include "store/TimeText.h"
 #include "support/EngineTestProgram.h"
 #include "support/TestFiles.h"
 
@@ -298,6 +299,35 @@ TEST_F(BellTriggerTest, TheNextBellIsPreparedAFewSecondsAheadAndTheDaysSoundsAre
     EXPECT_EQ(program.sound.prepares.last(), lagu);
     tickAt(monday(7, 0, 2));
     EXPECT_EQ(program.sound.plays.last(), lagu);
+}
+
+TEST_F(BellTriggerTest, ADeviceWithALeadTimeIsToldTheNextBellThatEarlyAndTheLocalOpeningStaysAsItWas)
+{
+    struct Case
+    {
+        qint64 leadMs;
+        int firstToldAt; // seconds before the bell; 0: never told
+    };
+    int minute = 0;
+    for (const Case c : {Case{0, 0}, Case{300, 3}, Case{1000, 3}, Case{4500, 6}}) {
+        SCOPED_TRACE(c.leadMs);
+        program.sound = RecordingSoundDevice();
+        program.sound.lead = c.leadMs;
+        const QDateTime due = monday(7, ++minute, 0); // each case a bell of its own
+        entry(QStringLiteral("SENIN"), TimeText::from(due.time()), QStringLiteral("/bel/masuk.mp3"));
+        for (int before = 8; before >= 1; --before) {
+            tickAt(due.addSecs(-before));
+            const bool told = c.firstToldAt > 0 && before <= c.firstToldAt;
+            ASSERT_EQ(program.sound.aheads.isEmpty(), !told) << before << " s before";
+            if (told) {
+                EXPECT_EQ(program.sound.aheads.last(), std::make_pair(QStringLiteral("/bel/masuk.mp3"), due));
+            }
+            EXPECT_EQ(program.sound.prepares.isEmpty(), before > BellHeartbeat::kPrepareAhead) << before << " s before";
+        }
+        tickAt(due);
+        EXPECT_EQ(program.sound.plays, QStringList({"/bel/masuk.mp3"})) << "rung at its second all the same";
+        program.connection.timetable().removeAll();
+    }
 }
 
 } // namespace

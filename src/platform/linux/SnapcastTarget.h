@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Where and how the bells reach the Snapcast server: its stream source (the
+// FIFO of a pipe:// source, or host:port of a tcp:// source in server mode),
+// the sample format that source reads, and how long before the bell's second
+// its audio has to be handed over (the server's buffer).
+struct SnapcastTarget
+{
+    QString address;
+    int leadMs = kDefaultLeadMs;
+    int rate = 48000;
+    int channels = 2; // 16-bit samples, little-endian, interleaved
+
+    bool isTcp() const { return !address.startsWith(QLatin1Char('/')); }
+    int bytesPerFrame() const { return channels * 2; }
+    // "…/snapfifo" or "host:port", with the lead time: for logs and `lakri --check`.
+    QString text() const;
+
+    // The settings' address and lead time ("" takes the server's own), the
+    // rest from the server's configuration file when it can be read, else
+    // the server's defaults.
+    static SnapcastTarget resolve(const QString& address, const QString& leadMs,
+                                  const QString& serverConfig = QString::fromLatin1(kServerConfig));
+
+    // The server's encoding (FLAC by default) and its clients' decoding add
+    // this to its buffer, measured (lakri-bench-bell --only snapcast); the
+    // default lead time is the buffer plus this.
+    static constexpr int kTransportMs = 60;
+    static constexpr int kDefaultLeadMs = 1000 + kTransportMs;
+    static constexpr const char* kDefaultFifo = "/tmp/snapfifo";
+    static constexpr const char* kServerConfig = "/etc/snapserver.conf";
+};
