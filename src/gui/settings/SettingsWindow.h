@@ -8,14 +8,16 @@
 #include <memory>
 
 class BackupFrame;
+class CalendarTab;
 class OptionsFrame;
 class QLabel;
 class QTabWidget;
 class ScheduleTab;
 class XPTextbox;
 
-// The settings window (frmAtur): banner, picture and three tabs: the
-// schedule, the options with backup and print, and the help text. Whenever
+// The settings window (frmAtur): banner, picture and four tabs: the
+// schedule, the options with backup and print, the help text and the school
+// calendar. Whenever
 // it becomes active while the password option is on, it asks for the
 // administrator password first. Closing it saves nothing: every option is
 // saved the moment it changes.
@@ -43,6 +45,10 @@ public:
     BackupFrame* backup() const { return m_backup; }
     ScheduleTab* schedule() const { return m_schedule; }
     XPTextbox* helpBox() const { return m_help; }
+    CalendarTab* calendar() const { return m_calendar; }
+
+    // The schedule file changed under the window (a restore, another program): every tab reads it anew.
+    void readScheduleAfresh();
 
     // Escape and the close box: the window closes unless an entry typed in the editor would be
     // lost and the user keeps it.
@@ -68,6 +74,7 @@ private:
     OptionsFrame* m_options;
     BackupFrame* m_backup;
     XPTextbox* m_help;
+    CalendarTab* m_calendar;
     bool m_gateOpen = false;
     bool m_closingRefused = false; // set while closeRefused closes the window
     bool m_leftForAnotherWindow = true;

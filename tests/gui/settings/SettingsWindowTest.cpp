@@ -50,10 +50,11 @@ TEST_F(SettingsWindowTest, HasItsCaptionSizeBannerAndTabs)
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblcap"))->text(), "            Vez Orududa Deviruvo - 3.8");
 
     QTabWidget* tabs = window.tabs();
-    ASSERT_EQ(tabs->count(), 3);
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(0), "   &Jadwal   ");
     EXPECT_EQ(tabs->tabText(1), " &Pengaturan ");
     EXPECT_EQ(tabs->tabText(2), " &Cara Pakai ");
+    EXPECT_EQ(tabs->tabText(3), " &Kalender ") << "after the design's three";
     EXPECT_EQ(tabs->currentIndex(), 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(tabs->tabIcon(i).isNull()) << i;
