@@ -3,6 +3,7 @@
 #include "bell/BellCheck.h"
 #include "bell/BellJournal.h"
 #include "bell/NextBells.h"
+#include "bell/PlannedDays.h"
 #include "platform/Clock.h"
 #include "shell/ProgramFolder.h"
 #include "store/DatabaseError.h"
@@ -13,10 +14,11 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
-const QStringList kOptions{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--version"),
-                           QStringLiteral("--check"), QStringLiteral("--next")};
+const QStringList kOptions{QStringLiteral("--help"),  QStringLiteral("-h"),     QStringLiteral("--version"),
+                           QStringLiteral("--check"), QStringLiteral("--next"), QStringLiteral("--kalender")};
 
 void print(const QString& text, FILE* stream = stdout)
 {
@@ -27,22 +29,23 @@ void print(const QString& text, FILE* stream = stdout)
 
 int check(const CommandLine::Facilities& with)
 {
-    const CheckReport report =
-        BellCheck({with.folder, with.settings, with.locale, with.facts, with.sounds}, BellJournal::defaultFilePath())
-            .run();
+    BellCheck bellCheck({with.folder, with.settings, with.locale, with.facts, with.sounds},
+                        BellJournal::defaultFilePath());
+    bellCheck.setToday(with.clock.now().date());
+    const CheckReport report = bellCheck.run();
     print(QStringLiteral("Pemeriksaan Lakri %1\n").arg(CommandLine::versionText()) + report.text() +
           QStringLiteral("Jurnal bel: %1\n").arg(BellJournal::defaultFilePath()));
     return report.exitStatus();
 }
 
-int next(const CommandLine::Facilities& with)
+// Runs an answer on the schedule opened for reading only; a schedule that cannot be read is said on stderr.
+int withSchedule(const CommandLine::Facilities& with, const std::function<QString(ScheduleConnection&)>& answer)
 {
     const ProgramFolder& folder = with.folder;
     ScheduleConnection connection;
     try {
         connection.openReadOnly(folder.databasePath());
-        Timetable timetable = connection.timetable();
-        print(NextBells(timetable, with.locale).report(with.clock.now()));
+        print(answer(connection));
         return 0;
     } catch (const DatabaseError& error) {
         print(QStringLiteral("Jadwal \"%1\" tidak dapat dibaca: %2 - %3\n")
@@ -52,6 +55,34 @@ int next(const CommandLine::Facilities& with)
               stderr);
         return 1;
     }
+}
+
+int next(const CommandLine::Facilities& with)
+{
+    return withSchedule(with, [&](ScheduleConnection& connection) {
+        return NextBells(connection, with.locale).report(with.clock.now());
+    });
+}
+
+// `--kalender [HARI]`: the days from today on; HARI, when given, is 1..366.
+int calendar(const QStringList& arguments, qsizetype at, const CommandLine::Facilities& with)
+{
+    int days = PlannedDays::kDefaultDays;
+    const QString count = arguments.value(at + 1);
+    if (!count.isEmpty() && !count.startsWith(QLatin1Char('-'))) {
+        bool number = false;
+        days = count.toInt(&number);
+        if (!number || days < 1 || days > PlannedDays::kMostDays) {
+            print(QStringLiteral("Jumlah hari \"%1\" tidak dapat dipakai: tulis angka 1 sampai %2.\n")
+                      .arg(count)
+                      .arg(PlannedDays::kMostDays),
+                  stderr);
+            return 2;
+        }
+    }
+    return withSchedule(with, [&](ScheduleConnection& connection) {
+        return PlannedDays(connection, with.locale).report(with.clock.now().date(), days);
+    });
 }
 } // namespace
 
@@ -75,6 +106,9 @@ QString helpText()
                           "  --check    periksa jadwal dan komputer: apa saja yang membuat bel tidak berbunyi\n"
                           "             (status keluar 0: semua baik, 1: ada masalah)\n"
                           "  --next     bel yang masih akan berbunyi hari ini dan bel pertama besok\n"
+                          "  --kalender [HARI]\n"
+                          "             rencana 14 hari ke depan (atau HARI hari): tanggal, hari, jadwal atau\n"
+                          "             LIBUR dengan keterangannya, dan jumlah bel\n"
                           "  --version  tampilkan versi Lakri\n"
                           "  --help     tampilkan bantuan ini\n"
                           "\n"
@@ -84,7 +118,8 @@ QString helpText()
 
 int answer(const QStringList& arguments, const Facilities& with)
 {
-    for (const QString& argument : arguments) {
+    for (qsizetype at = 0; at < arguments.size(); ++at) {
+        const QString& argument = arguments.at(at);
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             print(helpText());
             return 0;
@@ -97,6 +132,8 @@ int answer(const QStringList& arguments, const Facilities& with)
             return check(with);
         if (argument == QLatin1String("--next"))
             return next(with);
+        if (argument == QLatin1String("--kalender"))
+            return calendar(arguments, at, with);
     }
     return 0;
 }

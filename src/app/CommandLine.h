@@ -13,7 +13,7 @@ class SoundFileProbe;
 class SystemFacts;
 
 // The options answered on the terminal without showing the clock, before
-// the single-instance lock: --help, --version, --check, --next. Any other
+// the single-instance lock: --help, --version, --check, --next, --kalender. Any other
 // argument leaves the program to start as usual.
 namespace CommandLine {
 

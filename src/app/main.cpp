@@ -28,7 +28,7 @@
 
 int main(int argc, char** argv)
 {
-    // --help, --version, --check, --next: answered on the terminal, no clock, no lock.
+    // --help, --version, --check, --next, --kalender: answered on the terminal, no clock, no lock.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -56,4 +56,47 @@ TEST_F(CommandLineCheckTest, ThePowerOffFindingComesFromTheFactsAndTheStoredTime
     EXPECT_EQ(facts.askedFor, "systemctl");
 }
 
+// `--kalender [HARI]` prints the plan from the clock's day on; a count that
+// is not 1..366 is refused on stderr with status 2.
+TEST_F(CommandLineCheckTest, CalendarPrintsTheDaysAheadAndRefusesABadCount)
+{
+    program.openSchedule();
+    program.connection.calendar().add(
+        {0, QDate(2026, 12, 15), QDate(2026, 12, 15), QStringLiteral("LIBUR"), QStringLiteral("Hari Guru")});
+    program.connection.release();
+    const struct
+    {
+        QStringList arguments;
+        int status;
+        int lines; // of the plan, heading included; 0: refused
+    } cases[] = {
+        {{QStringLiteral("--kalender")}, 0, 15},
+        {{QStringLiteral("--kalender"), QStringLiteral("3")}, 0, 4},
+        {{QStringLiteral("--kalender"), QStringLiteral("--next")}, 0, 15}, // an option is no count
+        {{QStringLiteral("--kalender"), QStringLiteral("0")}, 2, 0},
+        {{QStringLiteral("--kalender"), QStringLiteral("367")}, 2, 0},
+        {{QStringLiteral("--kalender"), QStringLiteral("dua")}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_TRUE(CommandLine::isAnswered(c.arguments));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = CommandLine::answer(
+            c.arguments, {program.folder, program.settings, program.locale, program.clock, facts, sounds});
+        const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(status, c.status);
+        if (c.lines == 0) {
+            EXPECT_TRUE(out.isEmpty());
+            EXPECT_TRUE(err.contains(QStringLiteral("tulis angka 1 sampai 366"))) << err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(out.count(u'\n'), c.lines) << out.toStdString();
+        EXPECT_TRUE(out.startsWith(QStringLiteral("Rencana %1 hari mulai Senin, 14/12/2026:\n").arg(c.lines - 1)));
+        EXPECT_TRUE(out.contains(QStringLiteral("  15/12/2026  Selasa  LIBUR: Hari Guru (tanpa bel)\n")))
+            << out.toStdString();
+    }
+}
+
 } // namespace

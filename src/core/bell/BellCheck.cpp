@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 namespace {
 
@@ -95,6 +96,7 @@ CheckReport BellCheck::run()
     CheckReport report;
     report.schedulePath = m_in.folder.databasePath();
     checkSchedule(report);
+    checkCalendar(report);
     checkPowerOff(report);
     checkLocale(report);
     checkSystem(report);
@@ -241,6 +243,93 @@ void BellCheck::checkSchedule(CheckReport& report)
             {Kind::Ok, QStringLiteral("Semua %1 berkas suara ada dan dapat diputar.").arg(paths.size())});
 }
 
+void BellCheck::checkCalendar(CheckReport& report)
+{
+    ScheduleConnection connection;
+    QList<CalendarRange> ranges;
+    QStringList names;
+    try {
+        connection.openReadOnly(report.schedulePath);
+        ranges = connection.calendar().list();
+        names = connection.timetableNames().list();
+    } catch (const DatabaseError&) {
+        return; // the schedule's own finding says why
+    }
+    // The weekdays (1..7) on which a timetable rings at least one bell, as the bell reads a day.
+    QHash<QString, QSet<int>> ringingDays;
+    auto daysOf = [&](const QString& name) -> const QSet<int>& {
+        auto found = ringingDays.find(name);
+        if (found != ringingDays.end())
+            return found.value();
+        QSet<int> days;
+        Timetable timetable = connection.timetable(name);
+        for (int day = 1; day <= 7; ++day) {
+            const QList<BellEntry> entries = timetable.ringingOn(m_in.locale.longDayName(day));
+            if (std::any_of(entries.begin(), entries.end(),
+                            [](const BellEntry& entry) { return TimeText::isValid(entry.time); }))
+                days.insert(day);
+        }
+        return ringingDays.insert(name, days).value();
+    };
+    auto period = [this](const CalendarRange& range) {
+        return range.first == range.last
+                   ? m_in.locale.dateText(range.first)
+                   : QStringLiteral("%1 sampai %2")
+                         .arg(m_in.locale.dateText(range.first), m_in.locale.dateText(range.last));
+    };
+    int problems = 0;
+    for (const CalendarRange& range : std::as_const(ranges)) {
+        if (range.isHoliday() || range.timetable == CalendarRange::kRegular || range.last < m_today)
+            continue;
+        if (!names.contains(range.timetable)) {
+            ++problems;
+            report.findings.append(
+                {Kind::Problem, QStringLiteral("Kalender %1: jadwal \"%2\" tidak ada, jadi pada hari itu jadwal %3 "
+                                               "yang berbunyi.")
+                                    .arg(period(range), range.timetable, CalendarRange::kRegular)});
+            continue;
+        }
+        // The days this range decides (a shorter or later one may cover some), up to a year ahead.
+        bool usedOnADayWithBells = false;
+        bool used = false;
+        const QDate from = std::max(range.first, m_today);
+        for (QDate date = from; date <= range.last && from.daysTo(date) < 366 && !usedOnADayWithBells;
+             date = date.addDays(1)) {
+            if (SchoolCalendar::choose(ranges, date).rangeId != range.id)
+                continue;
+            used = true;
+            usedOnADayWithBells = daysOf(range.timetable).contains(date.dayOfWeek());
+        }
+        if (used && !usedOnADayWithBells) {
+            ++problems;
+            report.findings.append(
+                {Kind::Problem, QStringLiteral("Kalender %1: jadwal %2 tidak berisi bel untuk hari-hari itu, jadi "
+                                               "tidak ada bel yang berbunyi. Isi jadwalnya, atau jadikan %3.")
+                                    .arg(period(range), range.timetable, CalendarRange::kHoliday)});
+        }
+    }
+    // A weekday the regular week rings and another timetable leaves silent may be meant (a short day), or forgotten.
+    const QSet<int>& regular = daysOf(CalendarRange::kRegular);
+    for (const QString& name : std::as_const(names)) {
+        if (name == CalendarRange::kRegular)
+            continue;
+        QStringList silent;
+        for (int day = 1; day <= 7; ++day) {
+            if (regular.contains(day) && !daysOf(name).contains(day))
+                silent << DayNames::name(day);
+        }
+        if (!silent.isEmpty())
+            report.findings.append(
+                {Kind::Note, QStringLiteral("Jadwal %1 tidak berisi bel untuk hari %2, sedangkan jadwal %3 berisi bel "
+                                            "pada hari itu.")
+                                 .arg(name, silent.join(QStringLiteral(", ")), CalendarRange::kRegular)});
+    }
+    if (!ranges.isEmpty() && problems == 0)
+        report.findings.append(
+            {Kind::Ok, QStringLiteral("Kalender berisi %1 rentang tanggal; jadwal yang dipakainya ada dan berisi bel.")
+                           .arg(ranges.size())});
+}
+
 void BellCheck::checkPowerOff(CheckReport& report)
 {
     const std::optional<PowerOffTime> time = m_in.settings.powerOffTime();
@@ -337,7 +426,7 @@ void BellCheck::checkJournal(CheckReport& report)
 {
     if (m_journalPath.isEmpty())
         return;
-    const SilentBells journal = SilentBells::read(m_journalPath, QDate::currentDate());
+    const SilentBells journal = SilentBells::read(m_journalPath, m_today);
     if (!journal.lastDay.date.isValid() && journal.today.bells == 0) {
         report.findings.append({Kind::Note, QStringLiteral("Jurnal bel belum mencatat bel.")});
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -39,6 +40,7 @@ struct CheckReport
 
 // `lakri --check`: everything that would keep a bell from ringing — entries
 // that can never ring, sound files that are missing or cannot be decoded,
+// calendar ranges naming a timetable that is not there or rings nothing,
 // the power-off time, the regional day names, the computer's clock, the
 // audio output, and whether Lakri runs and starts with the desktop — and,
 // from the bell journal, the bells of the last day (and of today) that did not ring. The
@@ -60,9 +62,12 @@ public:
     explicit BellCheck(Inputs inputs, QString journalPath = {}) : m_in(inputs), m_journalPath(std::move(journalPath)) {}
 
     CheckReport run();
+    // The day the check looks ahead from (the school calendar); today unless told.
+    void setToday(const QDate& today) { m_today = today; }
 
 private:
     void checkSchedule(CheckReport& report);
+    void checkCalendar(CheckReport& report);
     void checkPowerOff(CheckReport& report);
     void checkLocale(CheckReport& report);
     void checkSystem(CheckReport& report);
@@ -71,4 +76,5 @@ private:
 
     Inputs m_in;
     QString m_journalPath;
+    QDate m_today = QDate::currentDate();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BellLock.h"
+#include "store/SchoolCalendar.h"
 
 #include <QDateTime>
 #include <QString>
@@ -42,4 +43,6 @@ public:
     // Another copy of the program rings this schedule's bells (ringsHere false,
     // other says who), or this one took over from it.
     virtual void bellRingerChanged(const QDateTime& at, bool ringsHere, const BellRinger& other) = 0;
+    // What the calendar made of a day, when it is first read and whenever that changes.
+    virtual void dayChosen(const QDateTime& at, const QDate& day, const DayChoice& choice) = 0;
 };

@@ -37,6 +37,7 @@ public:
     void secondsCaughtUp(const QDateTime&, int) override {}
     void clockJumped(const QDateTime&, const QDateTime&) override {}
     void bellRingerChanged(const QDateTime&, bool, const BellRinger&) override {}
+    void dayChosen(const QDateTime&, const QDate&, const DayChoice&) override {}
 };
 } // namespace
 
@@ -56,6 +57,17 @@ QString BellHeartbeat::powerOffFailedText()
 QString BellHeartbeat::ringerText(const BellRinger& ringer)
 {
     return QStringLiteral("Bel dibunyikan oleh ") + ringer.text();
+}
+
+QString BellHeartbeat::dayChoiceText(const DayChoice& choice)
+{
+    if (choice.isHoliday())
+        return choice.note.isEmpty() ? QStringLiteral("Hari ini libur")
+                                     : QStringLiteral("Hari ini libur: ") + choice.note;
+    QString text = QStringLiteral("Jadwal hari ini: ") + choice.timetable;
+    if (!choice.missingTimetable.isEmpty())
+        text += QStringLiteral(" (jadwal %1 tidak ada)").arg(choice.missingTimetable);
+    return text;
 }
 
 void BellHeartbeat::start()
@@ -147,11 +159,28 @@ void BellHeartbeat::keepBellsFor(const QDateTime& second)
     m_bellsStale = false;
     m_lockedBeats = 0;
     m_trigger.expect(m_bells.soundPaths());
+    followDayChoice(second);
     if (m_databaseFailing) {
         qCInfo(lcBell) << "the schedule can be read again";
         events().databaseRecovered(second);
     }
     m_databaseFailing = false;
+}
+
+void BellHeartbeat::followDayChoice(const QDateTime& second)
+{
+    if (m_chosenDay == m_bells.day() && m_chosen == m_bells.choice())
+        return;
+    m_chosenDay = m_bells.day();
+    m_chosen = m_bells.choice();
+    if (m_chosen.missingTimetable.isEmpty())
+        qCInfo(lcBell).noquote() << m_chosenDay.toString(Qt::ISODate) << "rings" << dayChoiceText(m_chosen);
+    else
+        qCWarning(lcBell).noquote() << "the calendar names the timetable" << m_chosen.missingTimetable << "for"
+                                    << m_chosenDay.toString(Qt::ISODate)
+                                    << "but there is none of that name; the regular week rings";
+    events().dayChosen(second, m_chosenDay, m_chosen);
+    emit dayChosen(dayChoiceText(m_chosen));
 }
 
 void BellHeartbeat::readFailed(const QDateTime& second, int number, const QString& description, bool locked)

@@ -40,6 +40,8 @@ public:
     static QString powerOffFailedText();
     // "Bel dibunyikan oleh …", naming the copy that rings.
     static QString ringerText(const BellRinger& ringer);
+    // "Jadwal hari ini: RAMADAN" or "Hari ini libur: <note>".
+    static QString dayChoiceText(const DayChoice& choice);
     // Whether this copy rang the scheduled bells at its last beat.
     bool ringsHere() const { return m_ringsHere; }
 
@@ -64,12 +66,17 @@ signals:
     // Whether this copy rings the schedule's bells changed (and at the first
     // beat): note is empty when it rings, else ringerText() of the one that does.
     void ringerChanged(const QString& note);
+    // What today rings (dayChoiceText), at the first read of a day and whenever
+    // the calendar or a timetable changes that.
+    void dayChosen(const QString& text);
 
 private:
     // Takes the bell lock or learns who holds it: one try, never waiting.
     void followRinger(const QDateTime& now);
     // Reads the day's bells when they are stale or of another day; once a beat at most.
     void keepBellsFor(const QDateTime& second);
+    // Tells once what the calendar made of the day read, and again when that changes.
+    void followDayChoice(const QDateTime& second);
     void readFailed(const QDateTime& second, int number, const QString& description, bool locked);
     // The trigger for one second; false when it has ended the program.
     bool lookUp(const QDateTime& second);
@@ -99,4 +106,6 @@ private:
     bool m_databaseFailing = false;
     bool m_ringsHere = true;
     bool m_ringerKnown = false;
+    QDate m_chosenDay; // the day whose choice was told last, and that choice
+    DayChoice m_chosen;
 };

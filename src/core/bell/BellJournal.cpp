@@ -165,6 +165,19 @@ void BellJournal::bellRingerChanged(const QDateTime& at, bool ringsHere, const B
            {QStringLiteral("pengguna"), other.user}});
 }
 
+void BellJournal::dayChosen(const QDateTime& at, const QDate& day, const DayChoice& choice)
+{
+    Fields fields{{QStringLiteral("tanggal"), day.toString(Qt::ISODate)}, {QStringLiteral("jadwal"), choice.timetable}};
+    if (!choice.note.isEmpty())
+        fields.append({QStringLiteral("ket"), choice.note});
+    if (choice.rangeId != 0)
+        fields.append({QStringLiteral("rentang"), QString::number(choice.rangeId)});
+    if (!choice.missingTimetable.isEmpty())
+        fields.append({QStringLiteral("alasan"), QStringLiteral("jadwal %1 tidak ada, jadwal %2 dipakai")
+                                                     .arg(choice.missingTimetable, CalendarRange::kRegular)});
+    write(at, QStringLiteral("hari"), fields);
+}
+
 void BellJournal::played(const QString& kind, Fields fields, const QString& path)
 {
     // A repeat of the sound still waiting for its outcome shares that outcome.

@@ -14,9 +14,11 @@ class JournalWriter;
 class SoundDevice;
 
 // The bell journal: one line per bell, repeat, manual bell, power-off,
-// program start and end and per failure on the bell path, so "why didn't
-// the bell ring?" has an answer the next day. A line is tab-separated: the
-// ISO-8601 time, the kind, then key=value fields.
+// program start and end and per failure on the bell path, and one (`hari`)
+// when the school calendar's choice of a day is made or changes (a holiday
+// rings nothing), so "why didn't the bell ring?" has an answer the next
+// day. A line is tab-separated: the ISO-8601 time, the kind, then key=value
+// fields.
 //
 // A sound is started before it is told here; whether it really played is
 // learned afterwards from the device (asked ten times a second, without
@@ -52,6 +54,7 @@ public:
     void secondsCaughtUp(const QDateTime& now, int seconds) override;
     void clockJumped(const QDateTime& from, const QDateTime& to) override;
     void bellRingerChanged(const QDateTime& at, bool ringsHere, const BellRinger& other) override;
+    void dayChosen(const QDateTime& at, const QDate& day, const DayChoice& choice) override;
 
     // How long a sound may take to start before its line says so.
     static constexpr int kGiveUpMs = 10000;

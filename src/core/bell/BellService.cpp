@@ -21,6 +21,7 @@ BellService::BellService(EngineServices& services, QObject* parent)
     connect(&m_heartbeat, &BellHeartbeat::powerOffFailed, this, &BellService::powerOffFailed);
     connect(&m_heartbeat, &BellHeartbeat::scheduleReplaced, this, &BellService::scheduleReplaced);
     connect(&m_heartbeat, &BellHeartbeat::ringerChanged, this, &BellService::ringerChanged);
+    connect(&m_heartbeat, &BellHeartbeat::dayChosen, this, &BellService::dayChosen);
     m_retry.setInterval(kScheduleRetryMs);
     connect(&m_retry, &QTimer::timeout, this, &BellService::retrySchedule);
 }

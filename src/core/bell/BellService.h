@@ -52,6 +52,9 @@ signals:
     // Whether this copy rings the schedule's bells changed (and at the first
     // beat): note is empty when it rings, else who does ("Bel dibunyikan oleh …").
     void ringerChanged(const QString& note);
+    // What today rings: "Jadwal hari ini: RAMADAN" or "Hari ini libur: <note>";
+    // at the first read of a day and whenever the calendar or a timetable changes it.
+    void dayChosen(const QString& text);
 
 private:
     // One try at the program folder's schedule; true when it is open now.

@@ -1,37 +1,29 @@
 #include "NextBells.h"
 
 #include "platform/LocaleInfo.h"
-#include "store/Timetable.h"
 #include "store/TimeText.h"
-
-#include <QMap>
-
-QList<UpcomingBell> NextBells::bellsOf(const QDate& date, const QString& after)
-{
-    // The first entry of each second after `after` rings; the time texts sort as the times do.
-    QMap<QString, BellEntry> bySecond;
-    for (const BellEntry& entry : m_timetable.ringingOn(m_locale.longDayName(date.dayOfWeek()))) {
-        if (TimeText::isValid(entry.time) && entry.time > after && !bySecond.contains(entry.time))
-            bySecond.insert(entry.time, entry);
-    }
-    QList<UpcomingBell> bells;
-    for (const BellEntry& entry : std::as_const(bySecond))
-        bells.append(
-            {QDateTime(date, QTime::fromString(entry.time, QStringLiteral("HH:mm:ss"))), entry.note, entry.sound});
-    return bells;
-}
 
 QList<UpcomingBell> NextBells::remainingToday(const QDateTime& now)
 {
-    return bellsOf(now.date(), TimeText::from(now.time()));
+    return m_days.bellsOf(now.date(), TimeText::from(now.time()));
 }
 
 std::optional<UpcomingBell> NextBells::firstTomorrow(const QDateTime& now)
 {
-    const QList<UpcomingBell> bells = bellsOf(now.date().addDays(1), QString());
+    const QList<UpcomingBell> bells = m_days.bellsOf(now.date().addDays(1), QString());
     if (bells.isEmpty())
         return std::nullopt;
     return bells.first();
+}
+
+std::optional<UpcomingBell> NextBells::firstAfterTomorrow(const QDateTime& now)
+{
+    for (int ahead = 2; ahead <= PlannedDays::kMostDays; ++ahead) {
+        const QList<UpcomingBell> bells = m_days.bellsOf(now.date().addDays(ahead), QString());
+        if (!bells.isEmpty())
+            return bells.first();
+    }
+    return std::nullopt;
 }
 
 QString NextBells::inHowLong(const QDateTime& now, const QDateTime& at)
@@ -61,20 +53,42 @@ QString NextBells::report(const QDateTime& now)
     };
     const QString today = m_locale.longDayName(now.date().dayOfWeek());
     QString text =
-        QStringLiteral("Sekarang: %1, %2 %3\n\n").arg(today, m_locale.dateText(now.date()), TimeText::from(now.time()));
+        QStringLiteral("Sekarang: %1, %2 %3\n").arg(today, m_locale.dateText(now.date()), TimeText::from(now.time()));
+    const PlannedDays::Day todays = m_days.day(now.date());
+    text += QStringLiteral("Hari ini: %1\n\n").arg(PlannedDays::choiceText(todays.choice));
     const QList<UpcomingBell> rest = remainingToday(now);
-    if (rest.isEmpty()) {
+    if (todays.choice.isHoliday()) {
+        text += QStringLiteral("Tidak ada bel terjadwal hari ini.\n");
+    } else if (rest.isEmpty()) {
         text += QStringLiteral("Tidak ada bel lagi hari ini.\n");
     } else {
         text += QStringLiteral("Bel berikutnya hari ini (%1):\n").arg(rest.size());
         for (const UpcomingBell& bell : rest)
             text += line(bell);
     }
-    const QString tomorrow = m_locale.longDayName(now.date().addDays(1).dayOfWeek());
-    if (const std::optional<UpcomingBell> first = firstTomorrow(now)) {
-        text += QStringLiteral("\nBel pertama besok (%1):\n").arg(tomorrow) + line(*first);
-    } else {
+    const QDate tomorrowDate = now.date().addDays(1);
+    const QString tomorrow = m_locale.longDayName(tomorrowDate.dayOfWeek());
+    const PlannedDays::Day tomorrows = m_days.day(tomorrowDate);
+    if (!tomorrows.bells.isEmpty()) {
+        const QString timetable = tomorrows.choice.isRegular() && tomorrows.choice.missingTimetable.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(", ") + PlannedDays::choiceText(tomorrows.choice);
+        text +=
+            QStringLiteral("\nBel pertama besok (%1%2):\n").arg(tomorrow, timetable) + line(tomorrows.bells.first());
+        return text;
+    }
+    if (tomorrows.choice.isHoliday())
+        text += tomorrows.choice.note.isEmpty()
+                    ? QStringLiteral("\nBesok (%1) libur: tidak ada bel.\n").arg(tomorrow)
+                    : QStringLiteral("\nBesok (%1) libur (%2): tidak ada bel.\n").arg(tomorrow, tomorrows.choice.note);
+    else
         text += QStringLiteral("\nBesok (%1) tidak ada bel.\n").arg(tomorrow);
+    if (const std::optional<UpcomingBell> first = firstAfterTomorrow(now)) {
+        const PlannedDays::Day then = m_days.day(first->at.date());
+        text += QStringLiteral("Bel pertama sesudahnya (%1, %2, %3):\n")
+                    .arg(m_locale.longDayName(first->at.date().dayOfWeek()), m_locale.dateText(first->at.date()),
+                         PlannedDays::choiceText(then.choice)) +
+                line(*first);
     }
     return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlannedDays.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -7,28 +9,22 @@
 #include <optional>
 
 class LocaleInfo;
-class ProgramFolder;
-class Timetable;
+class ScheduleConnection;
 
-struct UpcomingBell
-{
-    QDateTime at;
-    QString description;
-    QString soundPath; // as stored
-};
-
-// `lakri --next`: today's remaining bells and tomorrow's first, found as the
-// bell finds them: the entries the regional day name rings
-// (Timetable::ringingOn), the first of a second the one that rings.
+// `lakri --next`: today's remaining bells and the next day's first, found as
+// the bell finds them (PlannedDays): the school calendar's timetable of each
+// day, none on a holiday, the first entry of a second the one that rings.
 class NextBells
 {
 public:
-    NextBells(Timetable& timetable, LocaleInfo& locale) : m_timetable(timetable), m_locale(locale) {}
+    NextBells(ScheduleConnection& connection, LocaleInfo& locale) : m_days(connection, locale), m_locale(locale) {}
 
     // Bells after now (not the current second) until midnight, in order. Throws DatabaseError.
     QList<UpcomingBell> remainingToday(const QDateTime& now);
     // The first bell of the day after now. Throws DatabaseError.
     std::optional<UpcomingBell> firstTomorrow(const QDateTime& now);
+    // The first bell after tomorrow, within a year: holidays and days without bells skipped.
+    std::optional<UpcomingBell> firstAfterTomorrow(const QDateTime& now);
 
     // The whole answer for a person, in Indonesian. Throws DatabaseError.
     QString report(const QDateTime& now);
@@ -36,8 +32,6 @@ public:
     static QString inHowLong(const QDateTime& now, const QDateTime& at);
 
 private:
-    QList<UpcomingBell> bellsOf(const QDate& date, const QString& after);
-
-    Timetable& m_timetable;
+    PlannedDays m_days;
     LocaleInfo& m_locale;
 };

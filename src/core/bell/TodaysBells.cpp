@@ -6,8 +6,11 @@
 
 TodaysBells::Day TodaysBells::read(const QDate& date)
 {
-    Day day{date, {}};
-    const QList<BellEntry> entries = m_connection.timetable().ringingOn(m_locale.longDayName(date.dayOfWeek()));
+    Day day{date, m_connection.calendar().chooseFor(date, Database::Wait::Never), {}};
+    if (day.choice.isHoliday())
+        return day;
+    const QList<BellEntry> entries =
+        m_connection.timetable(day.choice.timetable).ringingOn(m_locale.longDayName(date.dayOfWeek()));
     day.byTime.reserve(entries.size());
     for (const BellEntry& entry : entries) {
         if (!day.byTime.contains(entry.time)) // a later entry of the same second never rings

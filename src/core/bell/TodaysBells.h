@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/BellEntry.h"
+#include "store/SchoolCalendar.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,9 +18,10 @@ class ScheduleConnection;
 // start, at midnight, whenever the file or its content changed) and looked
 // up every second without touching the file, so a bell never waits for, nor
 // is lost to, another program's lock at its second. The next day is read
-// with it, so midnight rings even while the file cannot be read. A day's
-// entries are those the regional day name matches, the first of each time
-// the one that rings (Timetable::ringingOn). This is the one place that
+// with it, so midnight rings even while the file cannot be read. The school
+// calendar says which timetable a date rings (none on a holiday); a day's
+// entries are those of it the regional day name matches, the first of each
+// time the one that rings (Timetable::ringingOn). This is the one place that
 // decides what a day rings.
 class TodaysBells
 {
@@ -38,11 +40,14 @@ public:
     const BellEntry* at(const QDateTime& second) const;
     // The sound files (as stored) of the days held, each once.
     QStringList soundPaths() const;
+    // What the calendar made of the day read last.
+    const DayChoice& choice() const { return m_days[0].choice; }
 
 private:
     struct Day
     {
         QDate date;
+        DayChoice choice;
         QHash<QString, BellEntry> byTime;
     };
     Day read(const QDate& date);

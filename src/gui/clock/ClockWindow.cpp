@@ -72,9 +72,26 @@ ClockWindow::ClockWindow(Services& services, BellService& bells, QWidget* parent
     connect(&bells, &BellService::powerOffFailed, this, &ClockWindow::reportLater);
     // A copy that does not ring says who does, where the user looks for it.
     connect(&bells, &BellService::ringerChanged, this, [this](const QString& note) {
-        setToolTip(note);
+        m_ringerNote = note;
+        showNotes();
         m_menu->setBellNote(note);
     });
+    // What today rings, on the clock and on the tray icon, without opening the settings window.
+    connect(&bells, &BellService::dayChosen, this, [this](const QString& text) {
+        m_dayNote = text;
+        showNotes();
+        m_menu->setDayNote(text);
+    });
+}
+
+void ClockWindow::showNotes()
+{
+    QStringList lines;
+    for (const QString& note : {m_ringerNote, m_dayNote}) {
+        if (!note.isEmpty())
+            lines << note;
+    }
+    setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 ClockWindow::~ClockWindow() = default;

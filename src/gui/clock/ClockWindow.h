@@ -68,6 +68,8 @@ private:
     void showDay(const QString& dayName);
     // A failure of the bells, shown once their beat has finished; never two boxes at once.
     void reportLater(const QString& text);
+    // The tooltip: who rings the bells when not this copy, and what today rings.
+    void showNotes();
 
     Services& m_services;
     double m_twipsPerPixel;
@@ -77,6 +79,8 @@ private:
     QLabel* m_day = nullptr;
     std::unique_ptr<MenuForm> m_menu;
     bool m_errorBoxOpen = false;
+    QString m_ringerNote;
+    QString m_dayNote;
 
     // Dragging: the window's place (twips) and where in the pressed element it was grabbed.
     bool m_dragging = false;

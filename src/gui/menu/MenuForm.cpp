@@ -161,7 +161,7 @@ void MenuForm::minimiseToTray()
 {
     remember(SettingsKeys::Minim, SettingsSchema::switchText(true));
     action(QStringLiteral("MnuMini"))->setChecked(true);
-    m_trayIcon->addToTray(kTip);
+    m_trayIcon->addToTray(trayTip());
     m_trayIcon->showBalloon(TrayIcon::balloonText(), kBalloonTitle);
     m_clock.hideFace();
 }
@@ -177,11 +177,22 @@ void MenuForm::restoreFromTray()
 
 void MenuForm::startMinimised()
 {
-    m_trayIcon->addToTray(kTip);
+    m_trayIcon->addToTray(trayTip());
     m_trayIcon->showBalloon(TrayIcon::balloonText(), kBalloonTitle);
     hide();
     m_clock.hideFace();
     action(QStringLiteral("MnuMini"))->setChecked(true);
+}
+
+QString MenuForm::trayTip() const
+{
+    return m_dayNote.isEmpty() ? kTip : kTip + QLatin1Char('\n') + m_dayNote;
+}
+
+void MenuForm::setDayNote(const QString& note)
+{
+    m_dayNote = note;
+    m_trayIcon->setTip(trayTip());
 }
 
 void MenuForm::showAbout()

@@ -44,6 +44,8 @@ public:
 
     // A line the About box adds below the version (who rings the bells); none when empty.
     void setBellNote(const QString& note) { m_bellNote = note; }
+    // What today rings, on the tray icon's tooltip below the program's.
+    void setDayNote(const QString& note);
 
     void manualBell(const QString& soundFile);
     void chooseSkin(const QString& skinName);
@@ -56,6 +58,7 @@ public:
     bool isMinimised() const;
 
 private:
+    QString trayTip() const;
     // Stores a setting the menu changed; a failure is only warned of in lcUi.
     void remember(const SettingKey& key, const QString& value);
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, std::function<void()> command = {});
@@ -67,5 +70,6 @@ private:
     TrayIcon* m_trayIcon;
     QString m_soundPath;
     QString m_bellNote;
+    QString m_dayNote;
     std::function<void(bool)> m_openSettings;
 };

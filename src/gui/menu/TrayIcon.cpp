@@ -29,6 +29,11 @@ void TrayIcon::addToTray(const QString& tip)
     m_icon->show();
 }
 
+void TrayIcon::setTip(const QString& tip)
+{
+    m_icon->setToolTip(tip.trimmed());
+}
+
 void TrayIcon::removeFromTray()
 {
     m_icon->hide();

@@ -21,6 +21,8 @@ public:
     static QString balloonText() { return QStringLiteral("Lakri running as service now,\r\nDouble klik to show"); }
 
     void addToTray(const QString& tip);
+    // Changes the tooltip, shown or not.
+    void setTip(const QString& tip);
     void removeFromTray();
     void showBalloon(const QString& text, const QString& title);
     void clearBalloon();

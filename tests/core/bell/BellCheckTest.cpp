@@ -308,11 +308,7 @@ TEST_F(BellCheckTest, ListsTheSilentBellsOfTheLastDayAndOfTodayFromTheJournal)
 class NextBellsTest : public BellCheckTest
 {
 protected:
-    QString nextAt(const QDateTime& now)
-    {
-        Timetable timetable = program.connection.timetable();
-        return NextBells(timetable, program.locale).report(now);
-    }
+    QString nextAt(const QDateTime& now) { return NextBells(program.connection, program.locale).report(now); }
 };
 
 TEST_F(NextBellsTest, AroundMidnightTheRestOfTodayAndTomorrowsFirst)
@@ -323,8 +319,7 @@ TEST_F(NextBellsTest, AroundMidnightTheRestOfTodayAndTomorrowsFirst)
     add(QStringLiteral("SELASA"), QStringLiteral("00:00:10"));
     add(QStringLiteral("SELASA"), QStringLiteral("7:00")); // never rings, never listed
 
-    Timetable timetable = program.connection.timetable();
-    NextBells next(timetable, program.locale);
+    NextBells next(program.connection, program.locale);
     const QDateTime beforeMidnight(QDate(2026, 12, 14), QTime(23, 59, 0));
     const QList<UpcomingBell> today = next.remainingToday(beforeMidnight);
     ASSERT_EQ(today.size(), 1);

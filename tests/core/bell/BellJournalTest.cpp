@@ -166,7 +166,10 @@ TEST_F(BellJournalTest, ScheduledBellAndItsRepeatAreOneLineEachWithDueSecondAndO
     device.position = device.length; // the bell has ended: the watcher repeats it
     heartbeat->repeatWatcher().check();
 
-    const QList<QStringList> all = lines();
+    // Besides the day's line (what the calendar made of it), the bell and its repeat.
+    QList<QStringList> all = lines();
+    ASSERT_EQ(all.value(0).value(1), "hari");
+    all.removeFirst();
     ASSERT_EQ(all.size(), 2) << all.size();
     const QStringList bell = all.at(0);
     EXPECT_EQ(bell.value(0), BellJournal::timeText(monday(7, 0, 0).addMSecs(43))) << "a line starts with its time";

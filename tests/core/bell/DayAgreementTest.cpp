@@ -83,9 +83,9 @@ protected:
     }
     QSet<QString> nextLists(LocaleInfo& locale, const QDate& date)
     {
-        Timetable timetable = program.connection.timetable();
         QSet<QString> listed;
-        for (const UpcomingBell& bell : NextBells(timetable, locale).remainingToday(QDateTime(date, QTime(0, 0))))
+        for (const UpcomingBell& bell :
+             NextBells(program.connection, locale).remainingToday(QDateTime(date, QTime(0, 0))))
             listed << bell.description;
         return listed;
     }

@@ -108,7 +108,7 @@ TEST_F(MenuFormTest, ACopyThatDoesNotRingSaysWhoDoesAndStillPlaysTheBellsPressed
     EXPECT_EQ(program.sound.plays, QStringList({program.dir() + "/Sound/Pembuka.mp3"}));
 
     const QString note = QStringLiteral("Bel dibunyikan oleh proses 4321 (pengguna guru)");
-    EXPECT_EQ(clock().toolTip(), note);
+    EXPECT_EQ(clock().toolTip(), note + QStringLiteral("\nJadwal hari ini: REGULER"));
     entry("about")->trigger();
     ASSERT_EQ(program.boxes.shown().size(), 1);
     EXPECT_EQ(program.boxes.shown()[0].text, MenuForm::aboutText() + QStringLiteral("\r\n") + note);
@@ -116,9 +116,27 @@ TEST_F(MenuFormTest, ACopyThatDoesNotRingSaysWhoDoesAndStillPlaysTheBellsPressed
     lock.free = true; // the ringer ended: this copy rings now, and says nothing more
     program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 2)));
     bells.beat();
-    EXPECT_EQ(clock().toolTip(), QString());
+    EXPECT_EQ(clock().toolTip(), "Jadwal hari ini: REGULER");
     entry("minabout")->trigger();
     EXPECT_EQ(program.boxes.shown().last().text, MenuForm::aboutText());
+}
+
+// Today's choice is on the clock's and the tray icon's tooltip, and follows a change of the calendar.
+TEST_F(MenuFormTest, TooltipsSayWhatTodayRings)
+{
+    const QDate today(2026, 12, 14);
+    const qint64 range =
+        program.connection.calendar().add({0, today, today, QStringLiteral("LIBUR"), QStringLiteral("Hari Guru")});
+    clock();
+    EXPECT_EQ(clock().toolTip(), "Hari ini libur: Hari Guru");
+    EXPECT_EQ(menu().tray().tip(), "Lakri Running\nHari ini libur: Hari Guru");
+
+    ASSERT_EQ(program.connection.timetableNames().create(QStringLiteral("RAMADAN")), TimetableNames::Problem::None);
+    program.connection.calendar().change({range, today, today.addDays(3), QStringLiteral("RAMADAN"), {}});
+    program.clock.set(QDateTime(today, QTime(10, 0, 1)));
+    bells.beat();
+    EXPECT_EQ(clock().toolTip(), "Jadwal hari ini: RAMADAN");
+    EXPECT_EQ(menu().tray().tip(), "Lakri Running\nJadwal hari ini: RAMADAN");
 }
 
 TEST_F(MenuFormTest, MinimiseAndRestoreKeepSettingCheckMarkAndIconInStep)
@@ -128,7 +146,7 @@ TEST_F(MenuFormTest, MinimiseAndRestoreKeepSettingCheckMarkAndIconInStep)
     EXPECT_EQ(program.settings.storedText(SettingsKeys::Minim), "Y");
     EXPECT_TRUE(entry("MnuMini")->isChecked());
     EXPECT_TRUE(menu().tray().isShown());
-    EXPECT_EQ(menu().tray().tip(), "Lakri Running");
+    EXPECT_EQ(menu().tray().tip(), "Lakri Running\nJadwal hari ini: REGULER");
     EXPECT_EQ(menu().tray().balloonShown(), "Lakri running as service now,\r\nDouble klik to show");
     EXPECT_FALSE(clock().isVisible());
 
