@@ -7,7 +7,7 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config
     # libraries
-    qt6-base-dev libgl-dev libxcb1-dev libsqlite3-dev libsodium-dev
+    qt6-base-dev libgl-dev libxcb1-dev libsqlite3-dev libsodium-dev libical-dev
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     # sound: wav/mp3 (base, good), wma (libav, ugly), midi (bad: fluidsynth) + a small GM soundfont
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly

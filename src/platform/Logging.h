@@ -15,6 +15,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 Q_DECLARE_LOGGING_CATEGORY(lcEditor)
+Q_DECLARE_LOGGING_CATEGORY(lcIcs) // iCalendar files read and written
 // Finer ones, for the settings window's parts and the autostart entry.
 Q_DECLARE_LOGGING_CATEGORY(lcOptions)
 Q_DECLARE_LOGGING_CATEGORY(lcBackup)

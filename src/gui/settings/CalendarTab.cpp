@@ -1,5 +1,6 @@
 #include "CalendarTab.h"
 
+#include "CalendarIcsTransfer.h"
 #include "CalendarMonthView.h"
 #include "CalendarRangeDialog.h"
 #include "editor/EditorSupport.h"
@@ -69,6 +70,8 @@ void CalendarTab::build()
     m_add = EditorSupport::button(QStringLiteral("Tambah"), QStringLiteral("cmdTambahRentang"), this);
     m_change = EditorSupport::button(QStringLiteral("Ubah"), QStringLiteral("cmdUbahRentang"), this);
     m_remove = EditorSupport::button(QStringLiteral("Hapus"), QStringLiteral("cmdHapusRentang"), this);
+    m_import = EditorSupport::button(QStringLiteral("Impor .ics…"), QStringLiteral("cmdImporIcs"), this);
+    m_export = EditorSupport::button(QStringLiteral("Ekspor .ics…"), QStringLiteral("cmdEksporIcs"), this);
 
     auto* side = new QVBoxLayout;
     side->setSpacing(6);
@@ -84,6 +87,8 @@ void CalendarTab::build()
     for (QPushButton* command : {m_add, m_change, m_remove})
         commands->addWidget(command);
     commands->addStretch();
+    commands->addWidget(m_import);
+    commands->addWidget(m_export);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 8, 8, 8);
@@ -99,6 +104,8 @@ void CalendarTab::build()
     connect(m_change, &QPushButton::clicked, this, &CalendarTab::changeRange);
     connect(m_remove, &QPushButton::clicked, this, &CalendarTab::removeRange);
     connect(m_holidayToday, &QPushButton::clicked, this, &CalendarTab::holidayToday);
+    connect(m_import, &QPushButton::clicked, this, &CalendarTab::importIcs);
+    connect(m_export, &QPushButton::clicked, this, &CalendarTab::exportIcs);
 }
 
 QString CalendarTab::dateText(QDate date)
@@ -272,4 +279,15 @@ void CalendarTab::holidayToday()
     if (!m_services.boxes.confirm(holidayTodayQuestion(today), BoxAnswer::No))
         return;
     store({0, today, today, CalendarRange::kHoliday, holidayTodayNote()});
+}
+
+void CalendarTab::importIcs()
+{
+    if (CalendarIcsTransfer(m_services).importFile())
+        readAfresh();
+}
+
+void CalendarTab::exportIcs()
+{
+    CalendarIcsTransfer(m_services).exportFile();
 }

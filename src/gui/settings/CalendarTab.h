@@ -16,7 +16,8 @@ class QTreeWidget;
 
 // Tab "Kalender": the school calendar. A month view coloured by what each
 // date will ring (with its legend), the ranges of dates with add, change and
-// delete, and a holiday for today in one step. Every change is written through the program's one connection,
+// delete, a holiday for today in one step, and the calendar to and from
+// .ics files. Every change is written through the program's one connection,
 // so the bells choose the day afresh from the next second.
 class CalendarTab : public QWidget
 {
@@ -53,6 +54,8 @@ private:
     void changeRange();
     void removeRange();
     void holidayToday();
+    void importIcs();
+    void exportIcs();
     // Checks and stores a range (a new one when its id is 0); false when refused or failed (said in a box).
     bool store(const CalendarRange& range);
 
@@ -67,4 +70,6 @@ private:
     QPushButton* m_change;
     QPushButton* m_remove;
     QPushButton* m_holidayToday;
+    QPushButton* m_import;
+    QPushButton* m_export;
 };

@@ -1,14 +1,21 @@
 #include "settings/CalendarTab.h"
+#include "calendar/IcsCalendar.h"
+#include "settings/CalendarIcsTransfer.h"
 #include "settings/CalendarMonthView.h"
 #include "settings/CalendarRangeDialog.h"
+#include "store/Database.h"
 #include "store/SchoolCalendar.h"
 #include "store/TimetableNames.h"
+#include "support/DiskFaults.h"
 #include "support/Eventually.h"
+#include "support/TestFiles.h"
 #include "support/TestProgram.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -240,6 +247,131 @@ TEST_F(CalendarTabTest, HolidayTodayAsksThenAddsTodayAsLibur)
     button("cmdLiburHariIni")->click();
     EXPECT_EQ(program.boxes.shown().last().text, CalendarTab::alreadyHolidayText());
     EXPECT_EQ(calendar().list().size(), 1);
+}
+
+// A calendar as a calendar program exports it: folded lines, a multi-day event with
+// its end exclusive, a timed event, and one carrying a timetable this schedule lacks.
+const QByteArray kExported = "BEGIN:VCALENDAR\r\n"
+                             "VERSION:2.0\r\n"
+                             "PRODID:-//Sekolah//Kalender//ID\r\n"
+                             "BEGIN:VEVENT\r\n"
+                             "UID:libur-semester@sekolah\r\n"
+                             "DTSTAMP:20261201T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20261221\r\n"
+                             "DTEND;VALUE=DATE:20270102\r\n"
+                             "SUMMARY:Libur semester gan\r\n"
+                             " jil\r\n"
+                             "END:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\n"
+                             "UID:rapat@sekolah\r\n"
+                             "DTSTAMP:20261201T000000Z\r\n"
+                             "DTSTART:20261216T090000\r\n"
+                             "DTEND:20261216T110000\r\n"
+                             "SUMMARY:Rapat guru\r\n"
+                             "END:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\n"
+                             "UID:pts@sekolah\r\n"
+                             "DTSTAMP:20261201T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20270308\r\n"
+                             "DTEND;VALUE=DATE:20270313\r\n"
+                             "SUMMARY:Penilaian tengah semester\r\n"
+                             "X-LAKRI-JADWAL:PTS\r\n"
+                             "END:VEVENT\r\n"
+                             "END:VCALENDAR\r\n";
+
+// What the file brings is shown before anything is stored; No stores nothing, a failure stores
+// nothing, Yes stores every range.
+TEST_F(CalendarTabTest, ImportShowsWhatItWouldAddThenStoresAllOrNothing)
+{
+    const QString path = program.dir() + QStringLiteral("/libur.ics");
+    writeFile(path, kExported);
+    const IcsImport expected = IcsCalendar::read(kExported, QDate(2026, 12, 14));
+    ASSERT_EQ(expected.ranges.size(), 2);
+    ASSERT_EQ(expected.timedSkipped, 1);
+
+    program.boxes.fileAnswers = {path};
+    program.boxes.answers = {BoxAnswer::No};
+    button("cmdImporIcs")->click();
+    ASSERT_EQ(program.boxes.fileRequests.size(), 1);
+    EXPECT_EQ(program.boxes.fileRequests.last().mode, FileRequest::Mode::Open);
+    EXPECT_TRUE(program.boxes.fileRequests.last().filter.contains(QStringLiteral("*.ics")));
+    ASSERT_EQ(program.boxes.shown().size(), 1);
+    const QString question = program.boxes.shown().last().text;
+    EXPECT_TRUE(question.startsWith(expected.summary())) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("Jadwal PTS belum ada"))) << question.toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Simpan ke kalender?")));
+    EXPECT_EQ(program.boxes.shown().last().title, "Confirm");
+    EXPECT_TRUE(calendar().list().isEmpty()) << "No stores nothing";
+
+    // Another program holds the file's write lock: the failure is said and nothing is stored.
+    {
+        const std::unique_ptr<Database> writer = Database::openExisting(program.databasePath());
+        writer->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        program.boxes.fileAnswers = {path};
+        program.boxes.answers = {BoxAnswer::Yes};
+        button("cmdImporIcs")->click();
+        ASSERT_EQ(program.boxes.shown().size(), 3);
+        EXPECT_EQ(program.boxes.shown().last().icon, BoxIcon::Exclamation);
+    }
+    EXPECT_TRUE(calendar().list().isEmpty());
+    EXPECT_TRUE(listed().isEmpty());
+
+    program.boxes.fileAnswers = {path};
+    program.boxes.answers = {BoxAnswer::Yes};
+    button("cmdImporIcs")->click();
+    const QList<CalendarRange> stored = calendar().list();
+    ASSERT_EQ(stored.size(), 2);
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        CalendarRange read = expected.ranges[i];
+        read.id = stored[i].id;
+        EXPECT_EQ(stored[i], SchoolCalendar::normalized(read)) << "as read, in the file's order";
+    }
+    EXPECT_EQ(listed(), QStringList({"21/12/2026 01/01/2027 LIBUR Libur semester ganjil",
+                                     "08/03/2027 12/03/2027 PTS Penilaian tengah semester"}));
+    EXPECT_EQ(calendar().chooseFor(QDate(2027, 1, 1)).timetable, "LIBUR");
+    EXPECT_EQ(calendar().chooseFor(QDate(2027, 1, 2)).timetable, "REGULER") << "the end date is exclusive";
+
+    // A file that is no calendar: said, nothing asked, nothing stored.
+    const qsizetype shown = program.boxes.shown().size();
+    writeFile(path, "bukan kalender");
+    program.boxes.fileAnswers = {path};
+    button("cmdImporIcs")->click();
+    ASSERT_EQ(program.boxes.shown().size(), shown + 1);
+    EXPECT_EQ(program.boxes.shown().last().title, "Informasi");
+    EXPECT_EQ(calendar().list().size(), 2);
+}
+
+TEST_F(CalendarTabTest, ExportWritesTheWholeCalendarOrKeepsTheOldFile)
+{
+    calendar().add({0, QDate(2027, 3, 8), QDate(2027, 3, 12), QStringLiteral("UJIAN"), QStringLiteral("PTS")});
+    calendar().add({0, QDate(2027, 3, 10), QDate(2027, 3, 10), QStringLiteral("LIBUR"), QStringLiteral("Nyepi")});
+    const QString path = program.dir() + QStringLiteral("/kalender.ics");
+
+    program.boxes.fileAnswers = {program.dir() + QStringLiteral("/kalender")}; // the suffix is added
+    button("cmdEksporIcs")->click();
+    ASSERT_EQ(program.boxes.fileRequests.size(), 1);
+    EXPECT_EQ(program.boxes.fileRequests.last().mode, FileRequest::Mode::Save);
+    const QByteArray written = bytesOf(path);
+    EXPECT_EQ(written, IcsCalendar::write(calendar().list()));
+    const IcsImport back = IcsCalendar::read(written, QDate(2026, 12, 14));
+    ASSERT_EQ(back.ranges.size(), 2);
+    EXPECT_EQ(back.ranges[0].timetable, "UJIAN") << "the timetable travels with the range";
+    EXPECT_EQ(back.ranges[1].note, "Nyepi");
+    ASSERT_FALSE(program.boxes.shown().isEmpty());
+    EXPECT_EQ(program.boxes.shown().last().text, CalendarIcsTransfer::exportedText(path, 2));
+
+    calendar().add({0, QDate(2027, 4, 1), QDate(2027, 4, 1), QStringLiteral("LIBUR"), QStringLiteral("Baru")});
+    {
+        DiskFaults disk;
+        disk.full();
+        program.boxes.fileAnswers = {path};
+        button("cmdEksporIcs")->click();
+    }
+    EXPECT_EQ(bytesOf(path), written) << "the old file stays whole";
+    EXPECT_EQ(program.boxes.shown().last().text,
+              MessageBoxes::notStoredText(CalendarIcsTransfer::notExportedText(path), ENOSPC));
+    EXPECT_TRUE(
+        QDir(program.dir()).entryList({QStringLiteral(".kalender.ics*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace
