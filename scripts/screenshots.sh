@@ -2,14 +2,16 @@
 # Takes the README's screenshots of the built program under a private X
 # server with a window manager and a panel: each clock skin (and the three
 # side by side), the popup menu
-# and the tray balloon; the settings window's tabs and the backup dialog. Usage: scripts/screenshots.sh [build folder] [output folder]
+# and the tray balloon; the settings window's tabs (the Kalender tab over a sample calendar) and the backup dialog. Usage: scripts/screenshots.sh [build folder] [output folder]
 set -euo pipefail
 build=$(realpath "${1:-build}")
 out=$(realpath -m "${2:-docs}")
-program="$build/Lakri/lakri"
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# A copy of the built program folder: the sample calendar below never touches the build's schedule.
+cp -a "$build/Lakri" "$work/Lakri"
+program="$work/Lakri/lakri"
 
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" &
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -48,6 +50,23 @@ xdotool key Down Down Down Down Return
 sleep 2
 shot 330x140+470+460 tray-balloon.png
 stop
+
+# Two more timetables and a calendar for the Kalender tab, around this month: an exam week, a
+# day off inside it, the semester break, and the fasting month further on.
+month=$(date +%Y-%m)
+later=$(date -d "$(date +%Y-%m-15) +2 months" +%Y-%m)
+sqlite3 "$work/Lakri/Lakri.db3" <<SQL
+CREATE TABLE IF NOT EXISTS DaftarJadwal (Nama TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS Jadwal (Nama TEXT, Hari TEXT, Jam TEXT, Data TEXT, Ket TEXT, idHr INTEGER, id INTEGER);
+CREATE TABLE IF NOT EXISTS Kalender (id INTEGER PRIMARY KEY, Mulai TEXT, Sampai TEXT, Jadwal TEXT, Ket TEXT);
+INSERT INTO DaftarJadwal VALUES ('RAMADAN'), ('UJIAN');
+INSERT INTO Jadwal SELECT 'RAMADAN', Hari, Jam, Data, Ket, idHr, id FROM Data WHERE id > 0;
+INSERT INTO Jadwal SELECT 'UJIAN', Hari, Jam, Data, Ket, idHr, id FROM Data WHERE id > 0 AND Jam < '11:00:00';
+INSERT INTO Kalender VALUES (1, '$month-07', '$month-12', 'UJIAN', 'Penilaian akhir semester'),
+    (2, '$month-10', '$month-10', 'LIBUR', 'Cuti bersama'),
+    (3, '$month-21', '$month-28', 'LIBUR', 'Libur semester'),
+    (4, '$later-01', '$later-28', 'RAMADAN', 'Bulan puasa');
+SQL
 
 # The settings window, opened from the clock's menu, one picture per tab;
 # the options tab shows stored options (repeat and a power-off time).
@@ -94,6 +113,11 @@ sleep 0.5
 xdotool key alt+c
 sleep 0.5
 grab settings-cara-pakai.png
+# The Kalender tab: this month coloured by the sample calendar, its legend and ranges.
+xdotool key alt+k
+sleep 0.5
+grab settings-kalender.png
+
 # The network tab: the page's address and its QR code.
 xdotool key alt+i
 sleep 0.5

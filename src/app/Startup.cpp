@@ -2,7 +2,6 @@
 
 #include "bell/BellService.h"
 #include "clock/ClockWindow.h"
-#include "editor/ScheduleTab.h"
 #include "menu/MenuForm.h"
 #include "platform/Logging.h"
 #include "platform/SingleInstance.h"
@@ -59,7 +58,7 @@ bool Startup::run()
     // A timetable copied in by another program shows in an open editor at once.
     QObject::connect(m_bells.get(), &BellService::scheduleReplaced, m_clock.get(), [this] {
         if (SettingsWindow* window = m_settings->openWindow())
-            window->schedule()->refreshList();
+            window->readScheduleAfresh();
     });
     // Everything is wired: the second of the start is looked up, so the clock shows the time when it appears.
     m_bells->start();

@@ -104,7 +104,7 @@ bool DayCopyFrame::copyEntries(const QString& source, const QString& target, int
 {
     InsertOutcome outcome;
     try {
-        Timetable timetable = m_services.connection.timetable();
+        Timetable timetable = m_services.connection.timetable(m_timetable);
         // The listing is read whole before the first insert: copying a day onto itself copies each entry once.
         QVector<BellEntry> copies;
         for (const BellEntry& entry : timetable.listDay(source))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/Services.h"
+#include "store/CalendarRange.h"
 
 #include <QGroupBox>
 
@@ -22,6 +23,8 @@ public:
     void copy();
     // "&Batal".
     void cancel() { setShown(false); }
+    // The timetable the saves go into (REGULER unless told).
+    void setTimetable(const QString& name) { m_timetable = name; }
 
 signals:
     // Entries were added.
@@ -36,6 +39,7 @@ private:
     bool copyEntries(const QString& source, const QString& target, int targetNumber);
 
     Services& m_services;
+    QString m_timetable = CalendarRange::kRegular;
     QComboBox* m_source;
     QComboBox* m_target;
     QLabel* m_targetNumber;

@@ -377,7 +377,7 @@ void EntryEditor::save()
             changed.time = time;
             changed.sound = m_music->text();
             changed.note = m_description->text();
-            m_services.connection.timetable().change(changed);
+            m_services.connection.timetable(m_timetable).change(changed);
         } catch (const DatabaseError& error) {
             EditorSupport::reportDatabaseError(m_services.boxes, error);
             return;
@@ -389,7 +389,7 @@ void EntryEditor::save()
 
 bool EntryEditor::stillAsLoaded()
 {
-    const std::optional<BellEntry> now = m_services.connection.timetable().entry(m_selectedId);
+    const std::optional<BellEntry> now = m_services.connection.timetable(m_timetable).entry(m_selectedId);
     if (!now)
         return false;
     if (now->day == m_loaded.day && now->time == m_loaded.time && now->sound == m_loaded.sound &&
@@ -423,7 +423,7 @@ bool EntryEditor::insertCheckedDays(const QString& time)
         entries.append({day->text(), time, m_music->text(), m_description->text(), m_days->row(day) + 1});
     InsertOutcome outcome;
     try {
-        outcome = m_services.connection.timetable().addEach(entries);
+        outcome = m_services.connection.timetable(m_timetable).addEach(entries);
     } catch (const DatabaseError& error) {
         outcome.failure = error;
     }

@@ -2,6 +2,7 @@
 
 #include "shell/Services.h"
 #include "store/BellEntry.h"
+#include "store/CalendarRange.h"
 
 #include <QGroupBox>
 
@@ -42,6 +43,8 @@ public:
     void setSelectedId(qint64 id) { m_selectedId = id; }
     qint64 selectedId() const { return m_selectedId; }
     Mode mode() const { return m_mode; }
+    // The timetable the saves go into (REGULER unless told).
+    void setTimetable(const QString& name) { m_timetable = name; }
 
     // The prompt item and the mp3 files of the Sound folder; the prompt selected.
     void fillSoundChoices();
@@ -96,6 +99,7 @@ private:
     bool insertCheckedDays(const QString& time);
 
     Services& m_services;
+    QString m_timetable = CalendarRange::kRegular;
     Mode m_mode = Mode::Change;
     qint64 m_selectedId = 0;
     // The clicked entry as it was read.

@@ -9,6 +9,7 @@
 #include "store/DatabaseError.h"
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
+#include "TimetableSelector.h"
 #include "widgets/DesignFont.h"
 #include "widgets/MessageBoxes.h"
 
@@ -50,6 +51,7 @@ ScheduleTab::ScheduleTab(Services& services, QWidget* parent) : QWidget(parent),
 
 void ScheduleTab::build()
 {
+    m_timetables = new TimetableSelector(m_services, this);
     auto* filterLabel = new QLabel(QStringLiteral("Pilih Hari"), this);
     filterLabel->setObjectName(QStringLiteral("Label4"));
     m_filter = EditorSupport::dropDown(QStringLiteral("Combo1"), this);
@@ -118,6 +120,7 @@ void ScheduleTab::build()
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 8, 8, 8);
     page->setSpacing(6);
+    page->addWidget(m_timetables);
     page->addLayout(top);
     page->addLayout(place, 1);
 
@@ -125,6 +128,7 @@ void ScheduleTab::build()
     setTabOrder(m_editor->lastInTabOrder(), m_filter);
 
     connect(m_filter, &QComboBox::currentIndexChanged, this, &ScheduleTab::refreshList);
+    connect(m_timetables, &TimetableSelector::chosen, this, &ScheduleTab::timetableChanged);
     m_filter->installEventFilter(this);
     m_list->installEventFilter(this);
     // Only a highlighted row is chosen: by a click, or by moving through the list with the keys. The
@@ -144,7 +148,34 @@ void ScheduleTab::build()
 void ScheduleTab::updateCover()
 {
     // Covered means out of reach: no click and no Tab lands on the list or its commands.
-    m_listArea->setVisible(m_editor->isHidden() && m_copy->isHidden());
+    const bool uncovered = m_editor->isHidden() && m_copy->isHidden();
+    m_listArea->setVisible(uncovered);
+    // An open frame saves into the timetable it was opened on.
+    m_timetables->setEnabled(uncovered);
+}
+
+QString ScheduleTab::timetableName() const
+{
+    return m_timetables->current();
+}
+
+Timetable ScheduleTab::timetable()
+{
+    return m_services.connection.timetable(timetableName());
+}
+
+void ScheduleTab::timetableChanged(const QString& name)
+{
+    m_editor->setTimetable(name);
+    m_copy->setTimetable(name);
+    refreshList();
+    emit timetableChosen(name);
+}
+
+void ScheduleTab::readAfresh()
+{
+    m_timetables->reload(); // a timetable gone with the old file: REGULER, listed by the reload
+    refreshList();
 }
 
 void ScheduleTab::setRowCommandsEnabled(bool enabled)
@@ -162,8 +193,8 @@ void ScheduleTab::refreshList()
 
     QList<BellEntry> rows;
     try {
-        Timetable timetable = m_services.connection.timetable();
-        rows = index == kAllDays ? timetable.listAll() : timetable.listDay(m_filter->currentText());
+        Timetable chosen = timetable();
+        rows = index == kAllDays ? chosen.listAll() : chosen.listDay(m_filter->currentText());
         const qsizetype count = rows.size();
         m_rows->setRows(std::move(rows));
         m_count->setText(countText(count));
@@ -201,7 +232,7 @@ void ScheduleTab::rowChosen(const QModelIndex& index)
     m_selectedId = id;
     m_editor->setSelectedId(id);
     try {
-        const std::optional<BellEntry> entry = m_services.connection.timetable().entry(id);
+        const std::optional<BellEntry> entry = timetable().entry(id);
         if (!entry) {
             // Gone since the list was filled (a restore, another program): show what is there now.
             qCWarning(lcEditor) << "entry" << id << "no longer exists; list refreshed";
@@ -222,7 +253,7 @@ void ScheduleTab::deleteEntry()
     if (!m_services.boxes.confirm(QStringLiteral("Hapus data ") + m_selectedDescription + QStringLiteral(" ?")))
         return;
     try {
-        m_services.connection.timetable().remove(m_selectedId);
+        timetable().remove(m_selectedId);
     } catch (const DatabaseError& error) {
         // Said, not swallowed; the refresh below shows what the database still holds.
         EditorSupport::reportDatabaseError(m_services.boxes, error);
@@ -238,11 +269,11 @@ void ScheduleTab::deleteAllShown()
                                   QStringLiteral(" ?")))
         return;
     try {
-        Timetable timetable = m_services.connection.timetable();
+        Timetable chosen = timetable();
         if (index == kAllDays)
-            timetable.removeAll();
+            chosen.removeAll();
         else
-            timetable.removeDay(shown);
+            chosen.removeDay(shown);
     } catch (const DatabaseError& error) {
         EditorSupport::reportDatabaseError(m_services.boxes, error);
     }

@@ -26,7 +26,10 @@ BackupFrame::BackupFrame(Services& services, QWidget* parent)
 
 void BackupFrame::printSchedule()
 {
-    SchedulePrintout(m_services).print();
+    if (m_printedTimetable)
+        SchedulePrintout(m_services, m_printedTimetable()).print();
+    else
+        SchedulePrintout(m_services).print();
 }
 
 void BackupFrame::backup()

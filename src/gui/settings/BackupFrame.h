@@ -2,6 +2,8 @@
 
 #include <QGroupBox>
 
+#include <functional>
+
 class QPushButton;
 struct Services;
 
@@ -17,12 +19,16 @@ public:
     QPushButton* backupButton() const { return m_backupButton; }   // "&Backup"
     QPushButton* restoreButton() const { return m_restoreButton; } // "&Restore"
 
+    // Where "&Cetak" learns which timetable to print (the one chosen in the schedule tab); REGULER when unset.
+    void setPrintedTimetable(std::function<QString()> timetable) { m_printedTimetable = std::move(timetable); }
+
 private:
     void printSchedule();
     void backup();
     void restore();
 
     Services& m_services;
+    std::function<QString()> m_printedTimetable;
     QPushButton* m_printButton;
     QPushButton* m_backupButton;
     QPushButton* m_restoreButton;

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 const QString kSeparator = QStringLiteral("|--------|----------|--------------------------------------------|");
 
@@ -52,10 +54,17 @@ QString SchedulePrintout::filePath()
     return QDir::homePath() + QStringLiteral("/PLakri.txt");
 }
 
-QString SchedulePrintout::render(const QList<BellEntry>& entries, const QString& printedAt)
+QString SchedulePrintout::render(const QList<BellEntry>& entries, const QString& printedAt, const QString& timetable)
 {
     Lines out;
-    out.add(QStringLiteral("                 = JADWAL VEZ ORUDUDA DEVIRUVO =                 "));
+    if (timetable == CalendarRange::kRegular) {
+        out.add(QStringLiteral("                 = JADWAL VEZ ORUDUDA DEVIRUVO =                 "));
+    } else {
+        // The same title with the timetable's name, centred on the table's 65 characters as the title is.
+        const QString title = QStringLiteral("= JADWAL VEZ ORUDUDA DEVIRUVO - %1 =").arg(timetable);
+        const qsizetype left = std::max<qsizetype>(0, (65 - title.size()) / 2);
+        out.add((QString(left, QLatin1Char(' ')) + title).leftJustified(65));
+    }
     out.add(QString(66, QLatin1Char('=')));
     out.add(QString());
     out.add(kSeparator);
@@ -91,8 +100,9 @@ void SchedulePrintout::print()
     try {
         const QDateTime now = m_services.clock.now();
         text =
-            render(m_services.connection.timetable().listAll(),
-                   m_services.locale.dateText(now.date()) + QLatin1Char(' ') + m_services.locale.timeText(now.time()));
+            render(m_services.connection.timetable(m_timetable).listAll(),
+                   m_services.locale.dateText(now.date()) + QLatin1Char(' ') + m_services.locale.timeText(now.time()),
+                   m_timetable);
     } catch (const DatabaseError& error) {
         qCWarning(lcPrintout) << "the schedule could not be read for the print-out:" << error.number()
                               << error.description();

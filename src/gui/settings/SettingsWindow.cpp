@@ -1,6 +1,7 @@
 #include "SettingsWindow.h"
 
 #include "BackupFrame.h"
+#include "CalendarTab.h"
 #include "DesignPlace.h"
 #include "editor/EntryEditor.h"
 #include "editor/ScheduleTab.h"
@@ -32,6 +33,7 @@
 
 namespace {
 constexpr int kHelpTab = 2;
+constexpr int kCalendarTab = 3;
 } // namespace
 
 SettingsWindow::SettingsWindow(Services& services, QWidget* parent, std::function<void(bool)> keepOnTop)
@@ -83,6 +85,7 @@ void SettingsWindow::buildTabs()
     optionsPage->setObjectName(QStringLiteral("TabPengaturan"));
     auto* helpPage = new QWidget;
     helpPage->setObjectName(QStringLiteral("TabCaraPakai"));
+    m_calendar = new CalendarTab(m_services);
     m_network = new NetworkTab(m_services);
     const struct
     {
@@ -91,16 +94,17 @@ void SettingsWindow::buildTabs()
         std::optional<ProgramFolder::Picture> icon;
     } tabs[] = {{m_schedule, QStringLiteral("   &Jadwal   "), ProgramFolder::Picture::ScheduleTabIcon},
                 {optionsPage, QStringLiteral(" &Pengaturan "), ProgramFolder::Picture::OptionsTabIcon},
-                {helpPage, QStringLiteral(" &Cara Pakai "), ProgramFolder::Picture::HelpTabIcon},
-                // No picture of its own: four tabs with pictures overflow the window's width.
-                // "&J", "&R" and "&G" are taken: the schedule tab, Restore, Ganti.
-                {m_network, QStringLiteral("Jar&ingan"), std::nullopt}};
+                {helpPage, QStringLiteral(" &Cara Pakai "), ProgramFolder::Picture::HelpTabIcon}};
     m_tabs->tabBar()->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     for (const auto& tab : tabs) {
         // Read afresh at every load; a missing or unreadable icon leaves the tab without a picture.
         const QPixmap picture = tab.icon ? QPixmap(m_services.folder.picture(*tab.icon)) : QPixmap();
         m_tabs->addTab(tab.page, picture.isNull() ? QIcon() : QIcon(picture), tab.caption);
     }
+    // After the design's three, so that theirs keep their places; without pictures, which would
+    // overflow the window's width. "&J", "&R" and "&G" are taken: the schedule tab, Restore, Ganti.
+    m_tabs->addTab(m_calendar, QStringLiteral(" &Kalender "));
+    m_tabs->addTab(m_network, QStringLiteral("Jar&ingan"));
     m_tabs->setStyleSheet(
         QStringLiteral("QTabWidget::pane { background: rgb(251,253,251); border: 1px solid #9aa3ad; top: -1px; }"
                        "QTabBar::tab { padding: 4px 6px;"
@@ -108,7 +112,8 @@ void SettingsWindow::buildTabs()
                        " border: 1px solid #9aa3ad; border-bottom: none; border-top-left-radius: 3px;"
                        " border-top-right-radius: 3px; margin-right: 1px; }"
                        "QTabBar::tab:selected { background: rgb(251,253,251); font-weight: bold; }"));
-    for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage, static_cast<QWidget*>(m_network)})
+    for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage, static_cast<QWidget*>(m_calendar),
+                          static_cast<QWidget*>(m_network)})
         // The page only: inherited by every control, it would restyle buttons and fields too.
         page->setStyleSheet(QStringLiteral("#%1 { background: rgb(251,253,251); }").arg(page->objectName()));
 
@@ -121,6 +126,7 @@ void SettingsWindow::buildTabs()
     m_options->setGeometry(onPage(180, 660, 5625, 3150));
     m_backup = new BackupFrame(m_services, optionsPage);
     m_backup->setGeometry(onPage(180, 3960, 5625, 1365));
+    m_backup->setPrintedTimetable([this] { return m_schedule->timetableName(); });
 
     m_help = new XPTextbox(helpPage);
     m_help->setObjectName(QStringLiteral("XPTextbox1"));
@@ -132,6 +138,17 @@ void SettingsWindow::buildTabs()
     // Choosing the help tab writes its text afresh (never appended) and focuses it.
     connect(m_tabs, &QTabWidget::tabBarClicked, this, &SettingsWindow::showHelp);
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsWindow::showHelp);
+    // Timetables made, renamed or removed in the schedule tab show in the calendar's choices and colours.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == kCalendarTab)
+            m_calendar->readAfresh();
+    });
+}
+
+void SettingsWindow::readScheduleAfresh()
+{
+    m_schedule->readAfresh();
+    m_calendar->readAfresh();
 }
 
 void SettingsWindow::showHelp(int index)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class BackupFrame;
+class CalendarTab;
 class NetworkTab;
 class OptionsFrame;
 class QLabel;
@@ -16,8 +17,8 @@ class ScheduleTab;
 class XPTextbox;
 
 // The settings window (frmAtur): banner, picture and the tabs: the
-// schedule, the options with backup and print, the help text, and the web
-// page on the school's network. Whenever
+// schedule, the options with backup and print, the help text, the school
+// calendar and the web page on the school's network. Whenever
 // it becomes active while the password option is on, it asks for the
 // administrator password first. Closing it saves nothing: every option is
 // saved the moment it changes, typed fields by their "Simpan".
@@ -46,6 +47,10 @@ public:
     ScheduleTab* schedule() const { return m_schedule; }
     XPTextbox* helpBox() const { return m_help; }
     NetworkTab* network() const { return m_network; }
+    CalendarTab* calendar() const { return m_calendar; }
+
+    // The schedule file changed under the window (a restore, another program): every tab reads it anew.
+    void readScheduleAfresh();
 
     // Escape and the close box: the window closes unless an entry typed in the editor or a
     // network setting typed and not saved would be lost and the user keeps it.
@@ -71,6 +76,7 @@ private:
     OptionsFrame* m_options;
     BackupFrame* m_backup;
     XPTextbox* m_help;
+    CalendarTab* m_calendar;
     NetworkTab* m_network;
     bool m_gateOpen = false;
     bool m_closingRefused = false; // set while closeRefused closes the window

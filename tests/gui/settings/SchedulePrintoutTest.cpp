@@ -81,6 +81,29 @@ TEST_F(SchedulePrintoutTest, ADescriptionPastItsColumnPushesTheBarOntoALineOfIts
     EXPECT_EQ(lines[8], QByteArray(65, ' ') + "|\r");
 }
 
+// The timetable chosen in the schedule tab is printed, named in the title; the regular week's
+// print-out (the golden files above) has the title as it always had.
+TEST_F(SchedulePrintoutTest, PrintsTheChosenTimetableNamedInItsTitle)
+{
+    entry("SENIN", "07:00:00", QStringLiteral("UPACARA BENDERA"));
+    program.connection.timetableNames().create(QStringLiteral("RAMADAN"));
+    program.connection.timetable(QStringLiteral("RAMADAN"))
+        .add({QStringLiteral("RABU"), QStringLiteral("07:30:00"), QStringLiteral("/bel/a.mp3"), QStringLiteral("MASUK"),
+              3});
+    QString chosen = QStringLiteral("RAMADAN");
+    frame.setPrintedTimetable([&] { return chosen; });
+    const QList<QByteArray> lines = print().split('\n');
+    ASSERT_GT(lines.size(), 8);
+    EXPECT_EQ(lines[0], "            = JADWAL VEZ ORUDUDA DEVIRUVO - RAMADAN =            \r");
+    EXPECT_EQ(lines[0].size(), 66) << "as wide as the regular title";
+    EXPECT_EQ(lines[6], "| RABU   | 07:30:00 | " + QByteArray("MASUK").leftJustified(43) + "|\r");
+    EXPECT_EQ(lines[7], lines[3]) << "its one entry, then the closing line";
+    EXPECT_TRUE(lines.contains("Jumlah: 1 Record\r"));
+
+    chosen = QStringLiteral("REGULER");
+    EXPECT_EQ(print().split('\n')[0], "                 = JADWAL VEZ ORUDUDA DEVIRUVO =                 \r");
+}
+
 TEST_F(SchedulePrintoutTest, TwoPrintsDifferOnlyInThePrintLine)
 {
     entry("KAMIS", "07:00:00", QStringLiteral("Upacara \u00e9l\u00e8ve \u2014 ujian"));

@@ -50,18 +50,19 @@ TEST_F(SettingsWindowTest, HasItsCaptionSizeBannerAndTabs)
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblcap"))->text(), "            Vez Orududa Deviruvo - 3.8");
 
     QTabWidget* tabs = window.tabs();
-    ASSERT_EQ(tabs->count(), 4);
+    ASSERT_EQ(tabs->count(), 5);
     EXPECT_EQ(tabs->tabText(0), "   &Jadwal   ");
     EXPECT_EQ(tabs->tabText(1), " &Pengaturan ");
     EXPECT_EQ(tabs->tabText(2), " &Cara Pakai ");
-    EXPECT_EQ(tabs->tabText(3), "Jar&ingan");
+    EXPECT_EQ(tabs->tabText(3), " &Kalender ") << "after the design's three";
+    EXPECT_EQ(tabs->tabText(4), "Jar&ingan");
     EXPECT_EQ(tabs->currentIndex(), 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(tabs->tabIcon(i).isNull()) << i;
-    // The four fit side by side: no scroll buttons hiding the first.
+    // The five fit side by side: no scroll buttons hiding the first.
     window.show();
     EXPECT_GE(tabs->tabBar()->tabRect(0).left(), 0);
-    EXPECT_LT(tabs->tabBar()->tabRect(3).right(), tabs->tabBar()->width()) << "the last tab within the window";
+    EXPECT_LT(tabs->tabBar()->tabRect(4).right(), tabs->tabBar()->width()) << "the last tab within the window";
     EXPECT_EQ(window.options()->title(), "Pengaturan");
     EXPECT_NE(window.findChild<QGroupBox*>(QStringLiteral("FrBackup")), nullptr);
 }
