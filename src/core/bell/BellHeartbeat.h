@@ -37,6 +37,8 @@ public:
     const SecondTicker& ticker() const { return m_ticker; }
     RepeatWatcher& repeatWatcher() { return m_watcher; }
     const TodaysBells& todaysBells() const { return m_bells; }
+    // What today rings, as the clock's tooltip says it ("Jadwal hari ini: REGULER").
+    QString dayText() const { return dayChoiceText(m_chosen); }
 
     static QString powerOffFailedText();
     // "Bel dibunyikan oleh …", naming the copy that rings.

@@ -43,6 +43,7 @@ public:
     void stopSound(const ActionSource& source);
     // The day's bells held in memory (what rings today).
     const TodaysBells& todaysBells() const { return m_heartbeat.todaysBells(); }
+    QString dayText() const { return m_heartbeat.dayText(); }
 
     // Whether this copy rang the scheduled bells at its last beat (the bell lock).
     bool ringsHere() const { return m_heartbeat.ringsHere(); }

@@ -62,7 +62,7 @@ void PageState::publish(const QDateTime& now)
     QJsonObject state{{QStringLiteral("jam"), m_locale.timeText(now.time())},
                       {QStringLiteral("tanggal"),
                        m_locale.longDayName(today.dayOfWeek()) + QStringLiteral(", ") + m_locale.dateText(today)},
-                      {QStringLiteral("jadwal"), timetableName()},
+                      {QStringLiteral("jadwal"), m_bells.dayText()},
                       {QStringLiteral("bel"), bells},
                       {QStringLiteral("berikutnya"), next.isEmpty() ? QJsonValue() : QJsonValue(next)}};
     const std::lock_guard lock(m_mutex);

@@ -21,9 +21,6 @@ class PageState : public QObject
 public:
     PageState(BellService& bells, LocaleInfo& locale, QObject* parent = nullptr);
 
-    // The timetable today rings (the regular week).
-    static QString timetableName() { return QStringLiteral("REGULER"); }
-
     // Made anew for now (engine thread).
     void publish(const QDateTime& now);
     // A scheduled bell's outcome as the journal told it (engine thread).

@@ -100,7 +100,8 @@ TEST(WebServiceTest, ServesWhenSwitchedOnWithAStaffPasswordAndFollowsTheSettings
     HttpRequest state;
     state.url = base + "/api/keadaan";
     state.cookie = cookie;
-    EXPECT_EQ(QJsonDocument::fromJson(fetch(state).body)["jadwal"].toString(), QStringLiteral("REGULER"));
+    EXPECT_EQ(QJsonDocument::fromJson(fetch(state).body)["jadwal"].toString(),
+              QStringLiteral("Jadwal hari ini: REGULER"));
 
     // A new port: served there instead.
     const int other = freeLocalPort();

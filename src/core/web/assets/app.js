@@ -74,7 +74,7 @@
     csrf = state.csrf;
     $("jam").textContent = state.jam;
     $("tanggal").textContent = state.tanggal;
-    $("namaJadwal").textContent = "Jadwal hari ini: " + state.jadwal;
+    $("namaJadwal").textContent = state.jadwal;
     const next = state.berikutnya;
     $("berikutnya").textContent = next
       ? "Bel berikutnya " + next.jam + (next.ket ? " — " + next.ket : "") + ", dalam " + countdown(next.sisaDetik)
