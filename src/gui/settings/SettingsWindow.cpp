@@ -103,11 +103,11 @@ void SettingsWindow::buildTabs()
     }
     // After the design's three, so that theirs keep their places; without pictures, which would
     // overflow the window's width. "&J", "&R" and "&G" are taken: the schedule tab, Restore, Ganti.
-    m_tabs->addTab(m_calendar, QStringLiteral(" &Kalender "));
+    m_tabs->addTab(m_calendar, QStringLiteral("&Kalender"));
     m_tabs->addTab(m_network, QStringLiteral("Jar&ingan"));
     m_tabs->setStyleSheet(
         QStringLiteral("QTabWidget::pane { background: rgb(251,253,251); border: 1px solid #9aa3ad; top: -1px; }"
-                       "QTabBar::tab { padding: 4px 6px;"
+                       "QTabBar::tab { padding: 4px 2px;"
                        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 rgb(240,240,234));"
                        " border: 1px solid #9aa3ad; border-bottom: none; border-top-left-radius: 3px;"
                        " border-top-right-radius: 3px; margin-right: 1px; }"

@@ -339,9 +339,9 @@ TEST_F(NetworkTabTest, IsTheLastTabOfTheSettingsWindowAndClosingAsksAboutWhatIsT
     program.openSchedule();
     SettingsWindow window(program.services);
     QTabWidget* tabs = window.tabs();
-    ASSERT_EQ(tabs->count(), 4);
-    EXPECT_EQ(tabs->tabText(3), "Jar&ingan");
-    auto* network = qobject_cast<NetworkTab*>(tabs->widget(3));
+    const int last = tabs->count() - 1;
+    EXPECT_EQ(tabs->tabText(last), "Jar&ingan");
+    auto* network = qobject_cast<NetworkTab*>(tabs->widget(last));
     ASSERT_NE(network, nullptr);
     EXPECT_EQ(network->objectName(), "TabJaringan");
 

@@ -54,7 +54,7 @@ TEST_F(SettingsWindowTest, HasItsCaptionSizeBannerAndTabs)
     EXPECT_EQ(tabs->tabText(0), "   &Jadwal   ");
     EXPECT_EQ(tabs->tabText(1), " &Pengaturan ");
     EXPECT_EQ(tabs->tabText(2), " &Cara Pakai ");
-    EXPECT_EQ(tabs->tabText(3), " &Kalender ") << "after the design's three";
+    EXPECT_EQ(tabs->tabText(3), "&Kalender") << "after the design's three";
     EXPECT_EQ(tabs->tabText(4), "Jar&ingan");
     EXPECT_EQ(tabs->currentIndex(), 0);
     for (int i = 0; i < 3; ++i)
