@@ -104,21 +104,28 @@ void TimetableSelector::openNew()
         names,
         [this](const QString& typed, const QString& copyOf) {
             const QString name = TimetableNames::normalized(typed);
-            try {
-                const TimetableNames::Problem problem = m_services.connection.timetableNames().create(name, copyOf);
-                if (problem != TimetableNames::Problem::None) {
-                    m_services.boxes.information(TimetableNames::text(problem));
-                    return false;
-                }
-            } catch (const DatabaseError& error) {
-                EditorSupport::reportDatabaseError(m_services.boxes, error);
-                return false;
-            }
-            fill(readNames(), name); // the new timetable is the one edited next
-            return true;
+            return store([&](TimetableNames& timetables) { return timetables.create(name, copyOf); }, name);
         },
         this);
     dialog->open();
+}
+
+bool TimetableSelector::store(const std::function<TimetableNames::Problem(TimetableNames&)>& change,
+                              const QString& select)
+{
+    try {
+        TimetableNames names = m_services.connection.timetableNames();
+        const TimetableNames::Problem problem = change(names);
+        if (problem != TimetableNames::Problem::None) {
+            m_services.boxes.information(TimetableNames::text(problem));
+            return false;
+        }
+    } catch (const DatabaseError& error) {
+        EditorSupport::reportDatabaseError(m_services.boxes, error);
+        return false;
+    }
+    fill(readNames(), select); // the timetable named is the one edited next
+    return true;
 }
 
 void TimetableSelector::openRename()
@@ -130,18 +137,7 @@ void TimetableSelector::openRename()
             const QString to = TimetableNames::normalized(typed);
             if (to == from)
                 return true; // nothing to change
-            try {
-                const TimetableNames::Problem problem = m_services.connection.timetableNames().rename(from, to);
-                if (problem != TimetableNames::Problem::None) {
-                    m_services.boxes.information(TimetableNames::text(problem));
-                    return false;
-                }
-            } catch (const DatabaseError& error) {
-                EditorSupport::reportDatabaseError(m_services.boxes, error);
-                return false;
-            }
-            fill(readNames(), to);
-            return true;
+            return store([&](TimetableNames& timetables) { return timetables.rename(from, to); }, to);
         },
         this);
     dialog->open();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "shell/Services.h"
+#include "store/TimetableNames.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QPushButton;
@@ -32,6 +35,8 @@ private:
     void updateCommands();
     void openNew();
     void openRename();
+    // Makes a change of the names and shows select, or says why it was refused; false when refused.
+    bool store(const std::function<TimetableNames::Problem(TimetableNames&)>& change, const QString& select);
     void removeCurrent();
     // The names as stored; an empty list when they cannot be read (said in a box).
     QStringList readNames();
