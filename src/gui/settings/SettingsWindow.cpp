@@ -105,13 +105,15 @@ void SettingsWindow::buildTabs()
     // overflow the window's width. "&J", "&R" and "&G" are taken: the schedule tab, Restore, Ganti.
     m_tabs->addTab(m_calendar, QStringLiteral("&Kalender"));
     m_tabs->addTab(m_network, QStringLiteral("Jar&ingan"));
+    // The chosen tab is marked by its background, not a bold caption: a wider caption would
+    // push the fifth tab behind scroll buttons.
     m_tabs->setStyleSheet(
         QStringLiteral("QTabWidget::pane { background: rgb(251,253,251); border: 1px solid #9aa3ad; top: -1px; }"
-                       "QTabBar::tab { padding: 4px 2px;"
+                       "QTabBar::tab { padding: 4px 1px;"
                        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 rgb(240,240,234));"
                        " border: 1px solid #9aa3ad; border-bottom: none; border-top-left-radius: 3px;"
                        " border-top-right-radius: 3px; margin-right: 1px; }"
-                       "QTabBar::tab:selected { background: rgb(251,253,251); font-weight: bold; }"));
+                       "QTabBar::tab:selected { background: rgb(251,253,251); }"));
     for (QWidget* page : {static_cast<QWidget*>(m_schedule), optionsPage, helpPage, static_cast<QWidget*>(m_calendar),
                           static_cast<QWidget*>(m_network)})
         // The page only: inherited by every control, it would restyle buttons and fields too.
