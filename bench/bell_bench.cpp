@@ -476,6 +476,9 @@ void snapcastOnsets()
     QDeadlineTimer clientsUp(10000);
     while (!rig.clientsPlaying() && !clientsUp.hasExpired())
         QThread::msleep(50);
+    // A client that has just connected sets its clock by the server's over some seconds
+    // (bells 4 s after it came were heard 260-340 ms early); a school's clients run all day.
+    QThread::sleep(8);
 
     GstSoundDevice local(QStringLiteral("fakesink sync=true"));
     SnapcastTarget target;

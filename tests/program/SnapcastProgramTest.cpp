@@ -43,10 +43,8 @@ QString check(ProgramRun& run)
     return QString::fromUtf8(answer.readAllStandardOutput());
 }
 
-// Not run until the lead time holds: on this machine the clients' onsets wander between about 75 ms early and
-// 26 ms late of the second from run to run, and apart by up to 49 ms on a bell 10 s after the server starts.
-// Run it by hand with --gtest_also_run_disabled_tests.
-TEST(SnapcastProgramTest, DISABLED_BellsReachEveryClientAtTheirSecondAndTheLocalOutputStandsInForAServerGone)
+// Bells 3 s apart: each begins while the clients still play out the silence after the last one.
+TEST(SnapcastProgramTest, BellsReachEveryClientAtTheirSecondAndTheLocalOutputStandsInForAServerGone)
 {
     if (!SnapcastRig::installed())
         GTEST_SKIP() << "snapserver and snapclient are not installed (scripts/setup-debian.sh)";
@@ -70,7 +68,8 @@ TEST(SnapcastProgramTest, DISABLED_BellsReachEveryClientAtTheirSecondAndTheLocal
     ASSERT_TRUE(SoundFixtures::writeWav(tone, 400));
     const QString before = check(run);
     // Said either way: a server waiting to reopen its FIFO cannot be told from one that is not there.
-    EXPECT_TRUE(before.contains(QStringLiteral("Keluaran Snapcast")) && before.contains(QStringLiteral("jeda 1060 ms")))
+    EXPECT_TRUE(before.contains(QStringLiteral("Keluaran Snapcast")) &&
+                before.contains(QStringLiteral("jeda %1 ms").arg(rig.bufferMs() + SnapcastTarget::kTransportMs)))
         << before.toStdString();
 
     // The first bell through a server just started is timed differently (its stream starts): not measured.
@@ -81,12 +80,13 @@ TEST(SnapcastProgramTest, DISABLED_BellsReachEveryClientAtTheirSecondAndTheLocal
     const QString journal =
         run.environment().value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/Lakri/jurnal-bel.log");
 
-    // The first two: in both buildings within 20 ms of each other and 30 ms of their second.
+    // The first two: in both buildings within 20 ms of each other and 30 ms of their second, and
+    // nothing of them a moment early (a stream played on out of time starts with a blip).
     for (int i = 1; i < 3; ++i) {
         const qint64 due = bells.at(i).toMSecsSinceEpoch();
         ASSERT_TRUE(eventually([&] { return QDateTime::currentMSecsSinceEpoch() > due + 1500; }, 20000));
-        const qint64 a = rig.capture(0).onsetMs(due - 500, due + 1000);
-        const qint64 b = rig.capture(1).onsetMs(due - 500, due + 1000);
+        const qint64 a = rig.capture(0).onsetMs(due - 1500, due + 1000);
+        const qint64 b = rig.capture(1).onsetMs(due - 1500, due + 1000);
         ASSERT_GE(a, 0) << "bell " << i << " not heard in building A; journal:\n" << bytesOf(journal).toStdString();
         ASSERT_GE(b, 0) << "bell " << i << " not heard in building B";
         EXPECT_LE(std::abs(a - b), 20) << "bell " << i << ": A " << a - due << " ms, B " << b - due << " ms";

@@ -20,6 +20,8 @@ int freePort()
 }
 
 constexpr int kLoud = 2000; // a sample above this is the bell, not noise
+// snapclient's file player writes each block this long before it counts it as played.
+constexpr double kPlayerAheadMs = 10;
 } // namespace
 
 SnapcastCapture::SnapcastCapture(QString path) : m_path(std::move(path))
@@ -59,7 +61,7 @@ double SnapcastCapture::msAtOffset(qint64 offset) const
     if (starts.empty())
         return -1;
     std::nth_element(starts.begin(), starts.begin() + long(starts.size() / 2), starts.end());
-    return starts[starts.size() / 2] + double(offset) * 1000.0 / (kRate * kFrameBytes);
+    return starts[starts.size() / 2] + kPlayerAheadMs + double(offset) * 1000.0 / (kRate * kFrameBytes);
 }
 
 qint64 SnapcastCapture::onsetMs(qint64 notBeforeMs, qint64 notAfterMs) const

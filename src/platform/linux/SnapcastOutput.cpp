@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
@@ -48,6 +50,38 @@ bool notReading(SnapcastLink& link)
     return false;
 }
 
+// A scheduled bell's stream begins with silence this long before its lead, so the
+// moment the server first reads it (which sets the stream's time) is seen before the bell is placed.
+constexpr milliseconds kPrime{SnapcastOutput::kLeadInMs};
+// Margin around the stretch in which a new stream would be played out of time.
+constexpr milliseconds kGapMargin{250};
+
+// When the server took everything written into its FIFO (nothing left
+// unread), looked at closely until the deadline; never known for TCP.
+std::optional<steady_clock::time_point> whenRead(const SnapcastLink& link, const SnapcastTarget& target,
+                                                 steady_clock::time_point deadline)
+{
+    if (target.isTcp())
+        return std::nullopt;
+    while (link.unread() > 0) {
+        if (steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return steady_clock::now();
+}
+
+steady_clock::time_point steadyAt(system_clock::time_point at)
+{
+    return steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(at - system_clock::now());
+}
+
+QDateTime wallClockAt(steady_clock::time_point at)
+{
+    return QDateTime::currentDateTime().addMSecs(
+        std::chrono::duration_cast<milliseconds>(at - steady_clock::now()).count());
+}
+
 // How often the link is looked at between bells.
 constexpr milliseconds kIdleLook{100};
 // Decoded sounds kept for their next bell.
@@ -63,7 +97,7 @@ struct SnapcastOutput::Shared
     Kind kind = Kind::None;
     QString path;
     QDateTime due;                  // Ahead: the bell's second
-    system_clock::time_point start; // Ahead: when its first chunk is written
+    system_clock::time_point start; // Ahead: when its stream begins (its silent lead-in)
     quint64 generation = 0;
     bool consumed = false; // Ahead: its play(path) at the second has come
 
@@ -137,7 +171,7 @@ void SnapcastOutput::playAhead(const QString& path, const QDateTime& due)
         shared.kind = Kind::Ahead;
         shared.path = path;
         shared.due = due;
-        shared.start = system_clock::time_point(milliseconds(due.toMSecsSinceEpoch() - m_target.leadMs));
+        shared.start = system_clock::time_point(milliseconds(due.toMSecsSinceEpoch() - m_target.leadMs)) - kPrime;
         shared.consumed = false;
         shared.networkFailure.clear();
         // A sound still playing goes on until this one starts; what is told from now on is this one's.
@@ -292,6 +326,31 @@ void SnapcastOutput::run()
             &m_context, [this, generation] { fallBack(generation); }, Qt::QueuedConnection);
     };
 
+    // When the server will have read the last thing written, for the stretch after it in which
+    // a new stream would be played out of time (wroteBefore: there was a last thing).
+    bool wroteBefore = false;
+    steady_clock::time_point lastRead;
+    const auto noteWritten = [&] {
+        const qint64 unreadMs = link.unread() * 1000 / (qint64(m_target.rate) * m_target.bytesPerFrame());
+        lastRead = steady_clock::now() + milliseconds(unreadMs);
+    };
+    // Silence at the pace it plays until the stream's next sound begins (lock held throughout
+    // but while writing); false when another command came first.
+    const auto keepGoing = [&](steady_clock::time_point until, quint64 generation, std::unique_lock<std::mutex>& held) {
+        const QByteArray silence(chunkBytes, 0);
+        for (auto next = steady_clock::now(); next + milliseconds(kChunkMs) < until; next += milliseconds(kChunkMs)) {
+            if (shared.wake.wait_until(held, next, [&] { return shared.generation != generation; }))
+                return false;
+            held.unlock();
+            const bool ok = link.write(silence.constData(), silence.size(), steady_clock::now() + kWriteDeadline);
+            held.lock();
+            if (!ok)
+                break; // the sound's own write finds out and says why
+            noteWritten();
+        }
+        return true;
+    };
+
     std::unique_lock lock(shared.mutex);
     for (;;) {
         // Idle, the link is kept open (or opened as soon as the server reads), so a bell finds it ready.
@@ -331,17 +390,52 @@ void SnapcastOutput::run()
         }
         lock.lock();
         // An earlier sound still playing is no concern here: its writing ended with its last chunk.
-        if (kind == Kind::Ahead && shared.wake.wait_until(lock, start, [&] { return shared.generation != handled; }))
+        system_clock::time_point firstWrite = kind == Kind::Ahead ? start : system_clock::now();
+        // After the server has gone idle its clients still play out what they hold (its padding
+        // silence, a buffer long); a new stream then is played on from there, out of time. So the
+        // stream is kept going up to a bell that would begin then, or a bell now waits it out.
+        if (wroteBefore) {
+            const steady_clock::time_point idleFrom = lastRead + milliseconds(m_target.dryoutMs) - kGapMargin;
+            const steady_clock::time_point playedOut =
+                lastRead + milliseconds(m_target.dryoutMs + m_target.bufferMs) + kGapMargin;
+            const steady_clock::time_point begins = steadyAt(firstWrite);
+            if (begins > idleFrom && begins < playedOut) {
+                if (steady_clock::now() >= idleFrom)
+                    firstWrite = system_clock::now() + (playedOut - steady_clock::now());
+                else if (!keepGoing(begins, handled, lock))
+                    continue; // another command came first
+            }
+        }
+        if (shared.wake.wait_until(lock, firstWrite, [&] { return shared.generation != handled; }))
             continue; // another command came first
 
         // Written at the pace it plays, kCushionChunks ahead.
         lock.unlock();
         link.drain(); // what a server that was away left unread would play first
-        const steady_clock::time_point begun = steady_clock::now();
-        bool ok = link.write(samples.constData(), std::min<qint64>(chunkBytes, samples.size()), begun + kWriteDeadline);
+        steady_clock::time_point begun = steady_clock::now();
+        QByteArray first = samples.left(chunkBytes);
+        if (kind == Kind::Ahead)
+            first = QByteArray(chunkBytes, 0); // the lead-in
+        bool ok = link.write(first.constData(), first.size(), begun + kWriteDeadline);
         if (!ok && link.open()) // the server came back since the link was opened
-            ok = link.write(samples.constData(), std::min<qint64>(chunkBytes, samples.size()),
-                            steady_clock::now() + kWriteDeadline);
+            ok = link.write(first.constData(), first.size(), steady_clock::now() + kWriteDeadline);
+        steady_clock::time_point heard = begun + milliseconds(m_target.leadMs);
+        if (ok && kind == Kind::Ahead) {
+            // The server stamps a new stream from its first read (less one chunk) and it is heard a
+            // lead later; the bell's first sample goes where that is its second.
+            const steady_clock::time_point read = whenRead(link, m_target, begun + milliseconds(3 * kChunkMs))
+                                                      .value_or(begun + milliseconds(kChunkMs / 2));
+            const steady_clock::time_point stamped = read - milliseconds(kChunkMs);
+            const steady_clock::time_point soundStamp = steadyAt(start + kPrime);
+            const qint64 frames = std::chrono::duration_cast<std::chrono::microseconds>(soundStamp - stamped).count() *
+                                  m_target.rate / 1000000;
+            const qint64 silence = std::max<qint64>(0, frames * m_target.bytesPerFrame() - chunkBytes);
+            const QByteArray leadIn = QByteArray(silence, 0) + samples.left(chunkBytes);
+            ok = link.write(leadIn.constData(), leadIn.size(), steady_clock::now() + kWriteDeadline);
+            const milliseconds silenceMs(silence * 1000 / (qint64(m_target.rate) * m_target.bytesPerFrame()));
+            begun = read + milliseconds(kChunkMs) + silenceMs;
+            heard = stamped + milliseconds(kChunkMs) + silenceMs + milliseconds(m_target.leadMs);
+        }
         lock.lock();
         if (!ok) {
             lock.unlock();
@@ -349,9 +443,11 @@ void SnapcastOutput::run()
             lock.lock();
             continue;
         }
+        wroteBefore = true;
+        noteWritten();
         if (shared.generation == handled) {
             shared.route = Route::Network;
-            shared.audibleAt = QDateTime::currentDateTime().addMSecs(m_target.leadMs);
+            shared.audibleAt = wallClockAt(heard);
             shared.lengthMs = samples.size() * 1000 / (qint64(m_target.rate) * m_target.bytesPerFrame());
         }
         for (qint64 offset = chunkBytes; offset < samples.size(); offset += chunkBytes) {
@@ -383,6 +479,7 @@ void SnapcastOutput::run()
                 ok = notReading(link);
             lock.lock();
         }
+        noteWritten();
         if (!ok) {
             // The server went during the bell: the rest is lost there; the local output plays it.
             lock.unlock();

@@ -15,11 +15,16 @@
 // TCP connection, kept open) at the pace it plays, on a thread of its own; the
 // interface thread never waits for the server, a file or GStreamer.
 //
-// The server plays what it reads a buffer's length later on every client, so
-// a scheduled bell (playAhead) is started that long before its second. Between
-// bells nothing is written: the server goes idle, and the first chunk of the
-// next bell sets its time again (silence kept flowing would queue up in the
-// FIFO and make the onset late by whatever lies in it).
+// The server stamps a new stream from its first read of it (less one chunk)
+// and every client plays each stamp the lead time later. So a scheduled bell
+// (playAhead) begins with a chunk of silence kLeadInMs before its lead: once
+// the server is seen to read it, the bell's first sample is placed where its
+// stamp makes it heard at its second, whatever the phase of the server's
+// reads. Between bells nothing is written and the server goes idle (silence
+// kept flowing would queue up in the FIFO and make the onset late); but a
+// stream beginning after the server went idle while its clients still play
+// out what they hold is played on from there, out of time: such a gap is
+// bridged with silence, or a bell now waits it out.
 //
 // When the server is not there (a FIFO without a reader, a connection refused
 // or reset) or goes away during a bell, the bell plays on the local output
@@ -51,6 +56,8 @@ public:
     // The audio is handed over this far ahead of its pace, so a late wake-up never starves the server.
     static constexpr int kChunkMs = 20;
     static constexpr int kCushionChunks = 2;
+    // A scheduled bell's stream begins this long before its lead time.
+    static constexpr int kLeadInMs = 60;
     // The play(path) of a bell started ahead comes within this of its second.
     static constexpr int kSameBellMs = 2000;
 

@@ -46,8 +46,13 @@ SnapcastTarget SnapcastTarget::resolve(const QString& address, const QString& le
             readSampleFormat(config.value(QStringLiteral("stream/sampleformat")).toString().trimmed(), target);
         bool ok = false;
         const int buffer = config.value(QStringLiteral("stream/buffer")).toString().trimmed().toInt(&ok);
-        if (ok && buffer > 0)
+        if (ok && buffer > 0) {
+            target.bufferMs = buffer;
             target.leadMs = buffer + kTransportMs;
+        }
+        const int dryout = query.queryItemValue(QStringLiteral("dryout_ms")).toInt(&ok);
+        if (ok && dryout >= 0)
+            target.dryoutMs = dryout;
     }
     if (!address.trimmed().isEmpty())
         target.address = address.trimmed();

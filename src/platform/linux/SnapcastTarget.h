@@ -10,6 +10,8 @@ struct SnapcastTarget
 {
     QString address;
     int leadMs = kDefaultLeadMs;
+    int bufferMs = kDefaultBufferMs; // how long the clients hold what the server sent
+    int dryoutMs = kDefaultDryoutMs; // how long the server pads silence before its stream idles
     int rate = 48000;
     int channels = 2; // 16-bit samples, little-endian, interleaved
 
@@ -24,11 +26,14 @@ struct SnapcastTarget
     static SnapcastTarget resolve(const QString& address, const QString& leadMs,
                                   const QString& serverConfig = QString::fromLatin1(kServerConfig));
 
-    // The server's encoding (FLAC by default) and its clients' decoding add
-    // this to its buffer, measured (lakri-bench-bell --only snapcast); the
+    // What the server's encoding (FLAC by default, in blocks of 24 ms that do
+    // not line up with its reads) and its clients' decoding add to its buffer,
+    // centred on what was measured (lakri-bench-bell --only snapcast); the
     // default lead time is the buffer plus this.
-    static constexpr int kTransportMs = 60;
-    static constexpr int kDefaultLeadMs = 1000 + kTransportMs;
+    static constexpr int kTransportMs = 16;
+    static constexpr int kDefaultBufferMs = 1000;
+    static constexpr int kDefaultDryoutMs = 2000;
+    static constexpr int kDefaultLeadMs = kDefaultBufferMs + kTransportMs;
     static constexpr const char* kDefaultFifo = "/tmp/snapfifo";
     static constexpr const char* kServerConfig = "/etc/snapserver.conf";
 };

@@ -48,6 +48,13 @@ public:
     }
     qint64 bytes() const { return m_bytes; }
     qint64 firstByteAtMs() const { return m_firstAt; }
+    // What came after the silence a scheduled bell's stream begins with.
+    qint64 soundBytes() const
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto sound = std::find_if(m_stream.begin(), m_stream.end(), [](char byte) { return byte != 0; });
+        return sound == m_stream.end() ? 0 : m_stream.end() - sound + (sound - m_stream.begin()) % 4;
+    }
 
 private:
     void read()
@@ -62,6 +69,8 @@ private:
                 if (m_bytes == 0)
                     m_firstAt = QDateTime::currentMSecsSinceEpoch();
                 m_bytes += got;
+                const std::lock_guard lock(m_mutex);
+                m_stream.append(buffer, got);
             } else {
                 QThread::msleep(2); // no writer (yet): poll says hang-up
             }
@@ -72,6 +81,61 @@ private:
     std::atomic<bool> m_quit = false;
     std::atomic<qint64> m_bytes = 0;
     std::atomic<qint64> m_firstAt = 0;
+    mutable std::mutex m_mutex;
+    QByteArray m_stream;
+    std::thread m_thread;
+};
+
+// Reads a FIFO as the Snapcast server does: one chunk a tick, its first read
+// of a new stream some time after the data came. The stream's time starts at
+// that first read less one chunk; each sample's follows from its place in it.
+class TickingServer
+{
+public:
+    TickingServer(const QString& fifo, int firstReadAfterMs) : m_firstReadAfterMs(firstReadAfterMs)
+    {
+        m_fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_thread = std::thread([this] { read(); });
+    }
+    ~TickingServer()
+    {
+        m_quit = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    // The stream time (ms since the epoch) of the first sample above silence; 0 before it came.
+    double soundStampMs() const { return m_soundStamp; }
+
+private:
+    static double nowMs()
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    void read()
+    {
+        constexpr int kChunkBytes = 48 * SnapcastOutput::kChunkMs * 4;
+        pollfd entry{m_fd, POLLIN, 0};
+        while (!m_quit && ::poll(&entry, 1, 5) <= 0) {
+        }
+        QThread::usleep(m_firstReadAfterMs * 1000);
+        const double first = nowMs();
+        QByteArray stream;
+        for (int tick = 0; !m_quit && m_soundStamp == 0; ++tick) {
+            char chunk[kChunkBytes];
+            const ssize_t got = ::read(m_fd, chunk, sizeof chunk);
+            stream.append(chunk, got > 0 ? int(got) : 0);
+            const auto sound = std::find_if(stream.begin(), stream.end(), [](char byte) { return byte != 0; });
+            if (sound != stream.end())
+                m_soundStamp = first - SnapcastOutput::kChunkMs + double(sound - stream.begin()) / (48.0 * 4);
+            const double next = first + (tick + 1) * SnapcastOutput::kChunkMs;
+            QThread::usleep(std::max<qint64>(0, qint64((next - nowMs()) * 1000)));
+        }
+    }
+
+    const int m_firstReadAfterMs;
+    int m_fd = -1;
+    std::atomic<bool> m_quit = false;
+    std::atomic<double> m_soundStamp = 0;
     std::thread m_thread;
 };
 
@@ -118,23 +182,25 @@ TEST(SnapcastTargetTest, SettingsFirstThenTheServersConfigurationThenItsDefaults
         int wantLead;
         int wantRate;
         int wantChannels;
+        int wantBuffer = SnapcastTarget::kDefaultBufferMs;
+        int wantDryout = SnapcastTarget::kDefaultDryoutMs;
     };
     const Case cases[] = {
-        {"no server file, no settings", nullptr, "", "", "/tmp/snapfifo", 1060, 48000, 2},
+        {"no server file, no settings", nullptr, "", "", "/tmp/snapfifo", 1016, 48000, 2},
         {"the server's pipe and buffer",
-         "[stream]\nsource = pipe:///run/bel/fifo?name=bel&sampleformat=44100:16:1\n"
+         "[stream]\nsource = pipe:///run/bel/fifo?name=bel&sampleformat=44100:16:1&dryout_ms=3000\n"
          "buffer = 1500\n",
-         "", "", "/run/bel/fifo", 1560, 44100, 1},
+         "", "", "/run/bel/fifo", 1516, 44100, 1, 1500, 3000},
         {"a tcp source, its default port", "[stream]\nsource = tcp://127.0.0.1?name=bel&mode=server\n", "", "",
-         "127.0.0.1:4953", 1060, 48000, 2},
+         "127.0.0.1:4953", 1016, 48000, 2},
         {"the server-wide sample format", "[stream]\nsource = tcp://10.0.0.2:5000?name=x\nsampleformat = 32000:16:2\n",
-         "", "", "10.0.0.2:5000", 1060, 32000, 2},
+         "", "", "10.0.0.2:5000", 1016, 32000, 2},
         {"a format other than 16-bit is not taken", "[stream]\nsource = pipe:///f?sampleformat=48000:24:2\n", "", "",
-         "/f", 1060, 48000, 2},
+         "/f", 1016, 48000, 2},
         {"settings win over the server's file", "[stream]\nsource = pipe:///srv/fifo\nbuffer = 400\n",
-         " 192.168.1.5:4953 ", "250", "192.168.1.5:4953", 250, 48000, 2},
-        {"a lead that is no number keeps the server's", "[stream]\nbuffer = 800\n", "", "lama", "/tmp/snapfifo", 860,
-         48000, 2},
+         " 192.168.1.5:4953 ", "250", "192.168.1.5:4953", 250, 48000, 2, 400},
+        {"a lead that is no number keeps the server's", "[stream]\nbuffer = 800\n", "", "lama", "/tmp/snapfifo", 816,
+         48000, 2, 800},
     };
     for (const Case& c : cases) {
         QFile::remove(config);
@@ -147,6 +213,8 @@ TEST(SnapcastTargetTest, SettingsFirstThenTheServersConfigurationThenItsDefaults
         EXPECT_EQ(target.leadMs, c.wantLead) << c.name;
         EXPECT_EQ(target.rate, c.wantRate) << c.name;
         EXPECT_EQ(target.channels, c.wantChannels) << c.name;
+        EXPECT_EQ(target.bufferMs, c.wantBuffer) << c.name;
+        EXPECT_EQ(target.dryoutMs, c.wantDryout) << c.name;
     }
 }
 
@@ -208,13 +276,28 @@ TEST_F(SnapcastOutputTest, AScheduledBellIsWrittenItsLeadEarlyAndItsSecondDoesNo
     output.playAhead(bell, due); // told again at the next beat
     ASSERT_TRUE(eventually([&] { return QDateTime::currentDateTime() >= due; }));
     output.play(bell); // the bell's second
-    ASSERT_TRUE(eventually([&] { return isOneBell(server.bytes()); })) << server.bytes();
-    const qint64 start = due.toMSecsSinceEpoch() - target.leadMs;
+    ASSERT_TRUE(eventually([&] { return isOneBell(server.soundBytes()); })) << server.soundBytes();
+    const qint64 start = due.toMSecsSinceEpoch() - target.leadMs - SnapcastOutput::kLeadInMs;
     EXPECT_GE(server.firstByteAtMs(), start);
     EXPECT_LT(server.firstByteAtMs(), start + 200) << "written late";
     QThread::msleep(2 * kBellMs);
-    EXPECT_TRUE(isOneBell(server.bytes())) << "played twice: " << server.bytes();
+    EXPECT_TRUE(isOneBell(server.soundBytes())) << "played twice: " << server.soundBytes();
     EXPECT_TRUE(local.plays.isEmpty());
+}
+
+// Whenever in its 20 ms the server happens to read the new stream first, the
+// bell's first sample is stamped its lead before its second.
+TEST_F(SnapcastOutputTest, AScheduledBellIsHeardAtItsSecondWhateverThePhaseOfTheServersReads)
+{
+    for (const int firstReadAfterMs : {2, 17}) {
+        SCOPED_TRACE(firstReadAfterMs);
+        TickingServer server(fifo, firstReadAfterMs);
+        SnapcastOutput output(target, local);
+        const QDateTime due = QDateTime::currentDateTime().addMSecs(1200);
+        output.playAhead(bell, due);
+        ASSERT_TRUE(eventually([&] { return server.soundStampMs() > 0; }, 5000)) << "no bell came";
+        EXPECT_NEAR(server.soundStampMs() + double(target.leadMs), double(due.toMSecsSinceEpoch()), 6.0);
+    }
 }
 
 TEST_F(SnapcastOutputTest, AScheduledBellTheServerCannotTakeRingsOnTheLocalOutputAtItsSecond)
