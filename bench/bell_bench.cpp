@@ -14,7 +14,9 @@
 //                   bells its journal says rang
 //   snapcast        20 bells through a private snapserver to two snapclients (files), scheduled by the real
 //                   heartbeat: onset per client against the second (median, max), the spread between the
-//                   clients, and the local output's onset in the same run (only with --only snapcast)
+//                   clients, and the local output's onset in the same run (only with --only snapcast);
+//                   bells 3 s apart (each begins while the clients still play out the last one's silence), or
+//                   --gap S seconds apart (S > 4: each a stream of its own)
 //
 // Usage: lakri-bench-bell [--quick] [--journal] [--only NAME] [--minutes N] [--desktop] [--formats LIST]  (--journal:
 // onset with the bell journal on) formats, soak and program-soak play through the sound server when one answers
@@ -80,6 +82,7 @@
 namespace {
 
 bool quick = false;
+int snapcastGap = 3; // seconds between the Snapcast bells
 bool withJournal = false;
 bool onDesktop = false;
 QStringList soakFormats; // program-soak: only these formats; empty: all
@@ -496,7 +499,7 @@ void snapcastOnsets()
     std::vector<QDateTime> dues;
     const QDateTime first = QDateTime::currentDateTime().addSecs(4);
     for (int i = 0; i < bells; ++i) {
-        const QDateTime at = first.addSecs(3 * i);
+        const QDateTime at = first.addSecs(snapcastGap * i);
         dues.push_back(QDateTime(at.date(), QTime(at.time().hour(), at.time().minute(), at.time().second())));
         bench.entry(at.date().dayOfWeek(), TimeText::from(at.time()), tone);
     }
@@ -1003,6 +1006,8 @@ int main(int argc, char** argv)
             oneFormat = QString::fromLatin1(argv[++i]);
         else if (QByteArray(argv[i]) == "--minutes" && i + 1 < argc)
             minutes = QByteArray(argv[++i]).toInt();
+        else if (QByteArray(argv[i]) == "--gap" && i + 1 < argc)
+            snapcastGap = std::max(1, QByteArray(argv[++i]).toInt());
         else if (QByteArray(argv[i]) == "--desktop")
             onDesktop = true;
         else if (QByteArray(argv[i]) == "--formats" && i + 1 < argc)
