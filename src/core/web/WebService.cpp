@@ -74,10 +74,14 @@ WebService::WebService(EngineServices& services, BellService& bells, CheckCache:
     // The program ends at once (Exit, power-off, a restore): no phone is told a
     // bell rang or a day changed that no one will ring or journal any more.
     m_services.end.setCleanup(this, [this] { stop(); });
-    connect(&bells, &BellService::secondShown, this, [this](const QDateTime& now) {
-        if (isServing())
-            m_state.publish(now);
-    });
+    // Queued: the page's data is made after the beat, so the second's bell never waits for it.
+    connect(
+        &bells, &BellService::secondShown, this,
+        [this](const QDateTime& now) {
+            if (isServing())
+                m_state.publish(now);
+        },
+        Qt::QueuedConnection);
 }
 
 WebService::~WebService()

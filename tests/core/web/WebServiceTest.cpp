@@ -15,6 +15,7 @@
 #include "support/RawConnection.h"
 #include "support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -84,6 +85,7 @@ struct WebProgram
         for (QTime t = from; t <= to; t = t.addSecs(1)) {
             program.clock.set(QDateTime(program.clock.now().date(), t));
             bells.beat();
+            QCoreApplication::processEvents(); // the page's data, made after the beat
         }
     }
 
