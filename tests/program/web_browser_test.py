@@ -228,6 +228,7 @@ def main():
 
             # The administrator's login adds the calendar's list: a range added, shown, removed, at 360 px wide.
             browser.set_window_size(360, 800)
+            browser.find_element(By.ID, "rincianPeriksa").click()  # the check's lines folded again
             browser.find_element(By.ID, "keluar").click()
             field = wait.until(seen.visibility_of_element_located((By.ID, "sandi")))
             field.send_keys(ADMIN_PASSWORD)
@@ -238,12 +239,14 @@ def main():
             for name, value in (("mulaiRentang", start), ("sampaiRentang", start + datetime.timedelta(days=6))):
                 browser.execute_script("arguments[0].value = arguments[1]", browser.find_element(By.ID, name),
                                        value.isoformat())
-            browser.find_element(By.ID, "ketRentang").send_keys(MARKUP_NOTE)
+            range_note = "Libur akhir semester" if shipped else MARKUP_NOTE
+            browser.find_element(By.ID, "ketRentang").send_keys(range_note)
             browser.find_element(By.ID, "simpanRentang").click()
-            wait.until(lambda b: any(MARKUP_NOTE in li.text
+            wait.until(lambda b: any(range_note in li.text
                                      for li in b.find_elements(By.CSS_SELECTOR, "#daftarRentang li")))
             if browser.find_elements(By.CSS_SELECTOR, "#daftarRentang b"):
                 fail("a range's note became markup")
+            wait.until(seen.invisibility_of_element_located((By.ID, "formRentang")))
             print(wait_for(lambda: journal_has("kalender", "ubah=tambah", "jadwal=LIBUR", "sumber=web"), 15,
                            "the added range in the journal"))
             width = browser.execute_script("return document.documentElement.scrollWidth")
