@@ -5,9 +5,12 @@ Runs the bell box (lakri-bel) from a copy of the program folder with its own
 HOME and XDG folders, the web page switched on at a free port of 127.0.0.1 and
 a staff password set; then logs in (a wrong password first), sees today's bells
 (a note with markup in it shown as text), presses "Bel 1" and "Hentikan bunyi"
-and finds both in the bell journal with the page as their source, sees a POST
+and finds both in the bell journal with the page as their source, makes today
+a day off ("Hari ini libur") and cancels it again, sees a POST
 without the CSRF token refused, checks the browser reported no script or
-Content-Security-Policy error, and saves the page at 360x800 and 1280x800.
+Content-Security-Policy error, and saves the page at 360x800 and 1280x800; then
+logs in as the administrator, adds and removes a range in the calendar's list at
+360 px wide, and saves that too.
 
 Usage: web_browser_test.py PROGRAM_DIR SCREENSHOT_DIR [--shipped-schedule]
 (--shipped-schedule keeps the shipped week, for the README's pictures.)
@@ -38,6 +41,8 @@ except ImportError:
 STAFF_PASSWORD = "petugas-piket"
 # The staff password as the program stores it (libsodium's Argon2id string), made once for this test.
 STAFF_HASH = "$argon2id$v=19$m=65536,t=2,p=1$K3XhOd8Y9tP+f68VfQQWVw$qkbRaYIrX/efG+aeMlRw20KUvYEN3cV9V/XrmlrbuPk"
+ADMIN_PASSWORD = "kepala-sekolah"
+ADMIN_HASH = "$argon2id$v=19$m=65536,t=2,p=1$Qma4zlmkcbt1TydHatSRUg$ko4OJWdvgf0U/f3CTXWmt50UhpCYR5QoI4K4JhRT0a0"
 DAY_NAMES = ["SENIN", "SELASA", "RABU", "KAMIS", "JUMAT", "SABTU", "MINGGU"]
 MARKUP_NOTE = "<b>Istirahat</b> & \"tes\""
 
@@ -108,7 +113,8 @@ def main():
             "Jaringan": "Y", "JaringanPort": str(port), "JaringanAlamat": "127.0.0.1",
             "SoundSink": "fakesink sync=true"}}))
         registry = config / "Lakri" / "registry.json"
-        shell = {"values": {"PaswdWeb": {"type": "REG_SZ", "data": STAFF_HASH}}}
+        shell = {"values": {"PaswdWeb": {"type": "REG_SZ", "data": STAFF_HASH},
+                             "PaswdV": {"type": "REG_SZ", "data": ADMIN_HASH}}}
         registry.write_text(json.dumps(
             {"keys": {"Software": {"keys": {"Microsoft": {"keys": {"Layer": {"keys": {"Shell": shell}}}}}}}}))
         registry.chmod(0o600)
@@ -182,6 +188,24 @@ def main():
             print(wait_for(lambda: journal_has("bunyi-dihentikan", "sumber=web", "alamat=127.0.0.1"), 15,
                            "the stop in the journal"))
 
+            # "Liburkan hari ini" (the page asks first) silences today's bells; on that day off the page
+            # offers "Batalkan libur hari ini", which rings them again. Both are journaled from the page.
+            wait.until(seen.visibility_of_element_located((By.ID, "liburkan"))).click()
+            wait.until(seen.alert_is_present()).accept()
+            wait.until(lambda b: "Hari ini libur" in b.find_element(By.ID, "namaJadwal").text)
+            wait.until(seen.visibility_of_element_located((By.ID, "batalLibur")))
+            if browser.find_element(By.ID, "liburkan").is_displayed():
+                fail("a day off still offers \"Liburkan hari ini\"")
+            print(wait_for(lambda: journal_has("kalender", "ubah=libur-hari-ini", "sumber=web", "alamat=127.0.0.1"),
+                           15, "the day off in the journal"))
+            browser.find_element(By.ID, "batalLibur").click()
+            wait.until(lambda b: "Jadwal hari ini: REGULER" in b.find_element(By.ID, "namaJadwal").text)
+            wait.until(seen.visibility_of_element_located((By.ID, "liburkan")))
+            print(wait_for(lambda: journal_has("kalender", "ubah=batal-libur", "sumber=web", "alamat=127.0.0.1"),
+                           15, "the cancel in the journal"))
+            if browser.find_elements(By.CSS_SELECTOR, "#kalender:not([hidden])"):
+                fail("staff see the administrator's calendar")
+
             # A POST without the session's token changes nothing.
             status = browser.execute_async_script(
                 "const done = arguments[arguments.length - 1];"
@@ -201,6 +225,41 @@ def main():
             browser.execute_script("window.scrollTo(0, 0)")
             time.sleep(1.2)
             browser.save_screenshot(str(shots / "web-1280.png"))
+
+            # The administrator's login adds the calendar's list: a range added, shown, removed, at 360 px wide.
+            browser.set_window_size(360, 800)
+            browser.find_element(By.ID, "rincianPeriksa").click()  # the check's lines folded again
+            browser.find_element(By.ID, "keluar").click()
+            field = wait.until(seen.visibility_of_element_located((By.ID, "sandi")))
+            field.send_keys(ADMIN_PASSWORD)
+            browser.find_element(By.ID, "tombolMasuk").click()
+            wait.until(seen.visibility_of_element_located((By.ID, "kalender")))
+            browser.find_element(By.ID, "tambahRentang").click()
+            start = now.date() + datetime.timedelta(days=10)
+            for name, value in (("mulaiRentang", start), ("sampaiRentang", start + datetime.timedelta(days=6))):
+                browser.execute_script("arguments[0].value = arguments[1]", browser.find_element(By.ID, name),
+                                       value.isoformat())
+            range_note = "Libur akhir semester" if shipped else MARKUP_NOTE
+            browser.find_element(By.ID, "ketRentang").send_keys(range_note)
+            browser.find_element(By.ID, "simpanRentang").click()
+            wait.until(lambda b: any(range_note in li.text
+                                     for li in b.find_elements(By.CSS_SELECTOR, "#daftarRentang li")))
+            if browser.find_elements(By.CSS_SELECTOR, "#daftarRentang b"):
+                fail("a range's note became markup")
+            wait.until(seen.invisibility_of_element_located((By.ID, "formRentang")))
+            print(wait_for(lambda: journal_has("kalender", "ubah=tambah", "jadwal=LIBUR", "sumber=web"), 15,
+                           "the added range in the journal"))
+            width = browser.execute_script("return document.documentElement.scrollWidth")
+            if width > 360:
+                fail("the administrator's page is %d px wide at 360" % width)
+            browser.execute_script("document.getElementById('kalender').scrollIntoView()")
+            time.sleep(1.2)
+            browser.save_screenshot(str(shots / "web-kalender-360.png"))
+            browser.find_element(By.CSS_SELECTOR, "#daftarRentang li button.hapus").click()
+            wait.until(seen.alert_is_present()).accept()
+            wait.until(lambda b: not b.find_elements(By.CSS_SELECTOR, "#daftarRentang li"))
+            print(wait_for(lambda: journal_has("kalender", "ubah=hapus", "sumber=web"), 15,
+                           "the removed range in the journal"))
 
             # Refusals the page caused on purpose show as failed loads; nothing else may.
             expected = ("status of 401", "status of 403")

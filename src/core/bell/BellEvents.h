@@ -44,6 +44,9 @@ public:
     virtual void manualBellPlayed(const QString& soundPath, const ActionSource& source) = 0;
     // Whatever played was stopped on request.
     virtual void soundStopped(const ActionSource& source) = 0;
+    // The school calendar was changed from the web page: change is what was
+    // done ("libur-hari-ini", "batal-libur", "tambah", "ubah", "hapus"), range as it was stored or removed.
+    virtual void calendarChanged(const QString& change, const CalendarRange& range, const ActionSource& source) = 0;
     // The web page could not be served (why, in Indonesian); told once per setting.
     virtual void webServerFailed(const QString& reason) = 0;
     // started false: the power-off command could not be started (error says why).

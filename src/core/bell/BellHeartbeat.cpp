@@ -35,6 +35,7 @@ public:
     void repeatPlayed(const QString&) override {}
     void manualBellPlayed(const QString&, const ActionSource&) override {}
     void soundStopped(const ActionSource&) override {}
+    void calendarChanged(const QString&, const CalendarRange&, const ActionSource&) override {}
     void webServerFailed(const QString&) override {}
     void powerOff(const QDateTime&, bool, const QString&) override {}
     void databaseFailed(const QDateTime&, int, const QString&) override {}

@@ -134,6 +134,18 @@ void BellJournal::soundStopped(const ActionSource& source)
     write(QStringLiteral("bunyi-dihentikan"), sourceFields(source));
 }
 
+void BellJournal::calendarChanged(const QString& change, const CalendarRange& range, const ActionSource& source)
+{
+    Fields fields{{QStringLiteral("ubah"), change},
+                  {QStringLiteral("rentang"), QString::number(range.id)},
+                  {QStringLiteral("mulai"), range.first.toString(Qt::ISODate)},
+                  {QStringLiteral("sampai"), range.last.toString(Qt::ISODate)},
+                  {QStringLiteral("jadwal"), range.timetable}};
+    if (!range.note.isEmpty())
+        fields.append({QStringLiteral("ket"), range.note});
+    write(QStringLiteral("kalender"), fields + sourceFields(source));
+}
+
 void BellJournal::webServerFailed(const QString& reason)
 {
     write(QStringLiteral("web-gagal"), {{QStringLiteral("alasan"), reason}});

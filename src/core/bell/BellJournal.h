@@ -16,9 +16,8 @@ class SoundDevice;
 // The bell journal: one line per bell, repeat, manual bell, power-off,
 // program start and end and per failure on the bell path, and one (`hari`)
 // when the school calendar's choice of a day is made or changes (a holiday
-// rings nothing), so "why didn't the bell ring?" has an answer the next
-// day. A line is tab-separated: the ISO-8601 time, the kind, then key=value
-// fields.
+// rings nothing) and one (`kalender`) per change the web page makes to the calendar, so "why didn't the bell ring?" has
+// an answer the next day. A line is tab-separated: the ISO-8601 time, the kind, then key=value fields.
 //
 // A sound is started before it is told here; whether it really played is
 // learned afterwards from the device (asked ten times a second, without
@@ -51,6 +50,7 @@ public:
     void repeatPlayed(const QString& soundPath) override;
     void manualBellPlayed(const QString& soundPath, const ActionSource& source) override;
     void soundStopped(const ActionSource& source) override;
+    void calendarChanged(const QString& change, const CalendarRange& range, const ActionSource& source) override;
     void webServerFailed(const QString& reason) override;
     void powerOff(const QDateTime& second, bool started, const QString& error) override;
     void databaseFailed(const QDateTime& second, int number, const QString& description) override;

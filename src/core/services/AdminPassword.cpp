@@ -6,9 +6,10 @@
 
 #include <cerrno>
 
-WriteResult AdminPassword::store(const QString& password)
+WriteResult AdminPassword::store(const QString& password, const PasswordHash::SlowWork& hashing)
 {
-    const std::optional<QString> hash = PasswordHash::of(password);
+    std::optional<QString> hash;
+    PasswordHash::runSlowly(hashing, [&] { hash = PasswordHash::of(password); });
     if (!hash)
         return WriteResult::failed(ENOMEM, QStringLiteral("cannot hash the password")); // the old one stays
     return m_registry.writeText(RegistryRoot::CurrentUser, keyPath(), valueName(), *hash);
@@ -26,11 +27,14 @@ WriteResult AdminPassword::restore(const QString& storedForm)
     return m_registry.writeText(RegistryRoot::CurrentUser, keyPath(), valueName(), storedForm);
 }
 
-bool AdminPassword::matches(const QString& typed) const
+bool AdminPassword::matches(const QString& typed, const PasswordHash::SlowWork& hashing) const
 {
     const QString stored = storedForm();
-    if (PasswordHash::isHash(stored))
-        return PasswordHash::verifies(stored, typed);
+    if (PasswordHash::isHash(stored)) {
+        bool verified = false;
+        PasswordHash::runSlowly(hashing, [&] { verified = PasswordHash::verifies(stored, typed); });
+        return verified;
+    }
     // Written by an older store: the scrambled form. What cannot be unscrambled counts as empty.
     QString plain;
     try {

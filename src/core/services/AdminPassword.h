@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PasswordHash.h"
 #include "platform/WriteResult.h"
 
 #include <QString>
@@ -18,13 +19,15 @@ public:
     static QString valueName() { return QStringLiteral("PaswdV"); }
 
     // Stores a new password (its hash only). On a failure the old one still holds.
-    WriteResult store(const QString& password);
+    // The hash is made through hashing (a window's: off its thread); the value is written here.
+    WriteResult store(const QString& password, const PasswordHash::SlowWork& hashing = {});
     // The value as stored, to be put back by restore() when a change must be undone.
     QString storedForm() const;
     // Puts back a value from storedForm(); an empty one removes the value.
     WriteResult restore(const QString& storedForm);
-    // True when typed is the stored password, exactly and with case.
-    bool matches(const QString& typed) const;
+    // True when typed is the stored password, exactly and with case. The
+    // hash is checked through hashing, as store() makes it.
+    bool matches(const QString& typed, const PasswordHash::SlowWork& hashing = {}) const;
 
 private:
     RegistryStore& m_registry;

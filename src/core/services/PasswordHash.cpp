@@ -14,6 +14,14 @@ bool sodiumReady()
 }
 } // namespace
 
+void runSlowly(const SlowWork& run, const std::function<void()>& work)
+{
+    if (run)
+        run(work);
+    else
+        work();
+}
+
 std::optional<QString> of(const QString& password)
 {
     if (!sodiumReady())

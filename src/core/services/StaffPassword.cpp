@@ -6,12 +6,13 @@
 
 #include <cerrno>
 
-WriteResult StaffPassword::store(const QString& password)
+WriteResult StaffPassword::store(const QString& password, const PasswordHash::SlowWork& hashing)
 {
     if (!longEnough(password))
         return WriteResult::failed(
             EINVAL, QStringLiteral("the staff password is shorter than %1 characters").arg(kMinimumLength));
-    const std::optional<QString> hash = PasswordHash::of(password);
+    std::optional<QString> hash;
+    PasswordHash::runSlowly(hashing, [&] { hash = PasswordHash::of(password); });
     if (!hash)
         return WriteResult::failed(ENOMEM, QStringLiteral("cannot hash the staff password")); // the old one stays
     return m_registry.writeText(RegistryRoot::CurrentUser, AdminPassword::keyPath(), valueName(), *hash);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PasswordHash.h"
 #include "platform/WriteResult.h"
 
 #include <QString>
@@ -20,8 +21,9 @@ public:
     static QString valueName() { return QStringLiteral("PaswdWeb"); }
 
     // Stores the hash of password; refuses one shorter than kMinimumLength
-    // characters (EINVAL). On a failure the old one still holds.
-    WriteResult store(const QString& password);
+    // characters (EINVAL). On a failure the old one still holds. The hash is
+    // made through hashing (a window's: off its thread); the value is written here.
+    WriteResult store(const QString& password, const PasswordHash::SlowWork& hashing = {});
     // Removes the password: no one logs in as staff until a new one is stored.
     WriteResult clear();
     bool isSet() const;

@@ -4,11 +4,19 @@
 
 #include <QCoreApplication>
 
+void ProgramEnd::setCleanup(const void* owner, std::function<void()> cleanup)
+{
+    if (cleanup)
+        m_cleanups.insert(owner, std::move(cleanup));
+    else
+        m_cleanups.remove(owner);
+}
+
 void ProgramEnd::endNow()
 {
     m_ended = true;
-    if (m_cleanup)
-        m_cleanup();
+    for (const std::function<void()>& cleanup : std::as_const(m_cleanups))
+        cleanup();
     m_connection.release();
     stopEventLoop();
 }

@@ -33,7 +33,23 @@ DayChoice SchoolCalendar::choose(const QList<CalendarRange>& ranges, QDate date)
     }
     if (!best)
         return DayChoice{};
-    return DayChoice{best->timetable, best->note, best->id, QString()};
+    return DayChoice{best->timetable, best->note, best->id, QString(), best->first, best->last};
+}
+
+CalendarRange SchoolCalendar::dayOff(QDate date, const QString& note)
+{
+    return {0, date, date, CalendarRange::kHoliday, note};
+}
+
+bool SchoolCalendar::isDayOff(const CalendarRange& range, QDate date)
+{
+    return range.isHoliday() && range.first == date && range.last == date &&
+           (range.note == kDayOffNote || range.note == kDayOffNoteWeb);
+}
+
+bool SchoolCalendar::isDayOff(const DayChoice& choice, QDate date)
+{
+    return isDayOff(CalendarRange{choice.rangeId, choice.first, choice.last, choice.timetable, choice.note}, date);
 }
 
 QString SchoolCalendar::problemWith(const CalendarRange& range)

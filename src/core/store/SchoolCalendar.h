@@ -16,6 +16,9 @@ struct DayChoice
     // The timetable the covering range names when no timetable has that name
     // (the regular week rings instead); empty otherwise.
     QString missingTimetable;
+    // The deciding range's days (invalid when no range covers the date).
+    QDate first;
+    QDate last;
 
     bool isHoliday() const { return timetable == CalendarRange::kHoliday; }
     bool isRegular() const { return timetable == CalendarRange::kRegular; }
@@ -39,6 +42,17 @@ public:
     static QString problemWith(const CalendarRange& range);
     // The range as stored: the timetable's name trimmed and upper-case.
     static CalendarRange normalized(CalendarRange range);
+
+    // The notes "Liburkan hari ini" writes: pressed in the program, or on the web page.
+    static inline const QString kDayOffNote = QStringLiteral("Diliburkan");
+    static inline const QString kDayOffNoteWeb = QStringLiteral("Diliburkan lewat jaringan");
+    // "Liburkan hari ini": date alone as a holiday, with the note of where it was pressed.
+    static CalendarRange dayOff(QDate date, const QString& note);
+    // Whether range is such a day off of date: one day, LIBUR, one of those notes.
+    // Only these are undone by "Batalkan libur hari ini"; a holiday a school typed
+    // (its own note, or longer than a day) is changed in the program alone.
+    static bool isDayOff(const CalendarRange& range, QDate date);
+    static bool isDayOff(const DayChoice& choice, QDate date);
 
     // Every range in the order added; a row whose dates cannot be read is left
     // out (and logged). The bell's reads wait for nobody (Wait::Never).

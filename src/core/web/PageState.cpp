@@ -3,6 +3,7 @@
 #include "bell/BellService.h"
 #include "platform/LocaleInfo.h"
 #include "store/TimeText.h"
+#include "WebCalendar.h"
 
 #include <QJsonArray>
 
@@ -59,7 +60,19 @@ void PageState::publish(const QDateTime& now)
                      now.secsTo(QDateTime(today.addDays(1),
                                           QTime::fromString(tomorrow.first().time, QStringLiteral("HH:mm:ss"))))}};
     }
+    // Today's holiday as the bell holds it: "Batalkan libur hari ini" undoes only a day off its button made.
+    const DayChoice& choice = m_bells.todaysBells().choice();
+    const bool holiday = m_bells.todaysBells().day() == today && choice.isHoliday();
+    const bool dayOff = holiday && SchoolCalendar::isDayOff(choice, today);
+    const QJsonObject dayOffState{
+        {QStringLiteral("hariIni"), holiday},
+        {QStringLiteral("bisaDibatalkan"), dayOff},
+        {QStringLiteral("alasan"),
+         holiday && !dayOff
+             ? WebCalendar::heldByRangeText({choice.rangeId, choice.first, choice.last, choice.timetable, choice.note})
+             : QString()}};
     QJsonObject state{{QStringLiteral("jam"), m_locale.timeText(now.time())},
+                      {QStringLiteral("libur"), dayOffState},
                       {QStringLiteral("tanggal"),
                        m_locale.longDayName(today.dayOfWeek()) + QStringLiteral(", ") + m_locale.dateText(today)},
                       {QStringLiteral("jadwal"), m_bells.dayText()},
@@ -67,6 +80,13 @@ void PageState::publish(const QDateTime& now)
                       {QStringLiteral("berikutnya"), next.isEmpty() ? QJsonValue() : QJsonValue(next)}};
     const std::lock_guard lock(m_mutex);
     m_current = std::move(state);
+    m_today = today;
+}
+
+QDate PageState::today() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_today;
 }
 
 QJsonObject PageState::current() const

@@ -27,6 +27,8 @@ public:
     void noteOutcome(const QDateTime& due, bool rang, const QString& reason);
     // The last published state (any thread).
     QJsonObject current() const;
+    // The date of the last published state (any thread): "today" for the page's calendar buttons.
+    QDate today() const;
 
 private:
     struct Outcome
@@ -41,4 +43,5 @@ private:
     QHash<QString, Outcome> m_outcomes; // by "HH:MM:SS" of m_outcomesDay
     mutable std::mutex m_mutex;
     QJsonObject m_current;
+    QDate m_today;
 };

@@ -336,9 +336,11 @@ WebServer::Reply WebServer::answer(MHD_Connection* connection, const Request& re
                     {{"Allow", "POST"}}};
         return login(request, address);
     }
-    static const QList<QByteArray> actions{"/api/keluar", "/api/bel", "/api/hentikan", "/api/periksa"};
+    static const QList<QByteArray> actions{"/api/keluar",          "/api/bel",           "/api/hentikan",
+                                           "/api/periksa",         "/api/libur",         "/api/batal-libur",
+                                           "/api/kalender/simpan", "/api/kalender/hapus"};
     const bool isAction = actions.contains(request.path);
-    if (request.path != "/api/keadaan" && !isAction)
+    if (request.path != "/api/keadaan" && request.path != "/api/kalender" && !isAction)
         return {MHD_HTTP_NOT_FOUND, kJson, errorJson(QStringLiteral("Halaman tidak ada.")), {}};
     if (isAction ? !isPost : !isGet)
         return {MHD_HTTP_METHOD_NOT_ALLOWED,
@@ -350,6 +352,13 @@ WebServer::Reply WebServer::answer(MHD_Connection* connection, const Request& re
     const std::optional<WebSessions::Session> session = m_sessions.find(token);
     if (!session)
         return {MHD_HTTP_UNAUTHORIZED, kJson, errorJson(QStringLiteral("Silakan masuk dahulu.")), {}};
+    if (isAdministrators(request.path) && session->role != WebRole::Administrator) {
+        qCWarning(lcWeb).noquote() << "the calendar's list refused to" << address << "(not the administrator)";
+        return {MHD_HTTP_FORBIDDEN, kJson, errorJson(administratorsOnlyText()), {}};
+    }
+    const QUrlQuery form(QString::fromUtf8(request.body).replace(QLatin1Char('+'), QLatin1Char(' ')));
+    if (request.path == "/api/kalender")
+        return calendar(request.path, form, address);
     if (!isAction) {
         QJsonObject state = m_handlers.state ? m_handlers.state() : QJsonObject();
         state.insert(QStringLiteral("csrf"), QString::fromLatin1(session->csrf));
@@ -357,7 +366,6 @@ WebServer::Reply WebServer::answer(MHD_Connection* connection, const Request& re
         return {MHD_HTTP_OK, kJson, jsonText(state), {}};
     }
 
-    const QUrlQuery form(QString::fromUtf8(request.body).replace(QLatin1Char('+'), QLatin1Char(' ')));
     QByteArray csrf = headerValue(connection, MHD_HEADER_KIND, csrfHeader().constData());
     if (csrf.isEmpty())
         csrf = form.queryItemValue(QStringLiteral("csrf"), QUrl::FullyDecoded).toLatin1();
@@ -388,9 +396,21 @@ WebServer::Reply WebServer::answer(MHD_Connection* connection, const Request& re
             m_handlers.stopSound(address);
         return {MHD_HTTP_OK, kJson, jsonText({{QStringLiteral("dihentikan"), true}}), {}};
     }
-    if (m_handlers.refreshCheck)
-        m_handlers.refreshCheck();
-    return {MHD_HTTP_OK, kJson, jsonText({{QStringLiteral("diperiksa"), true}}), {}};
+    if (request.path == "/api/periksa") {
+        if (m_handlers.refreshCheck)
+            m_handlers.refreshCheck();
+        return {MHD_HTTP_OK, kJson, jsonText({{QStringLiteral("diperiksa"), true}}), {}};
+    }
+    qCInfo(lcWeb).noquote() << request.path << "from" << address;
+    return calendar(request.path, form, address);
+}
+
+WebServer::Reply WebServer::calendar(const QByteArray& path, const QUrlQuery& form, const QString& address)
+{
+    if (!m_handlers.calendar)
+        return {MHD_HTTP_SERVICE_UNAVAILABLE, kJson, errorJson(QStringLiteral("Kalender tidak tersedia.")), {}};
+    const CalendarAnswer answer = m_handlers.calendar(path, form, address);
+    return {answer.status, kJson, jsonText(answer.body), {}};
 }
 
 WebServer::Reply WebServer::login(const Request& request, const QString& address)

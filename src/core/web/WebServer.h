@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <QUrlQuery>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,13 @@ struct MHD_Response;
 class WebServer
 {
 public:
+    // A calendar request's answer: its status and JSON.
+    struct CalendarAnswer
+    {
+        unsigned status = 200;
+        QJsonObject body;
+    };
+
     struct Handlers
     {
         // The role a typed password gives, none when it is wrong. Slow
@@ -37,6 +45,10 @@ public:
         std::function<void(const QString& address)> stopSound;
         // Asks for a fresh run of the check.
         std::function<void()> refreshCheck;
+        // The school calendar's requests, by path (after the role's check): "/api/libur" and
+        // "/api/batal-libur" for everyone logged in, "/api/kalender" and its "/simpan" and
+        // "/hapus" for the administrator. On the server's thread; may open the schedule.
+        std::function<CalendarAnswer(const QByteArray& path, const QUrlQuery& form, const QString& address)> calendar;
     };
 
     struct Limits
@@ -52,6 +64,12 @@ public:
     static constexpr qint64 kMaxBody = 64 * 1024;
     static QByteArray cookieName() { return QByteArrayLiteral("lakri_sesi"); }
     static QByteArray csrfHeader() { return QByteArrayLiteral("X-CSRF-Token"); }
+    // The paths only the administrator may use.
+    static bool isAdministrators(const QByteArray& path) { return path.startsWith("/api/kalender"); }
+    static QString administratorsOnlyText()
+    {
+        return QStringLiteral("Hanya administrator yang dapat membuka kalender. Masuk dengan password administrator.");
+    }
 
     explicit WebServer(Handlers handlers);
     WebServer(Handlers handlers, Limits limits);
@@ -76,6 +94,7 @@ private:
     Reply answer(MHD_Connection* connection, const Request& request);
     Reply login(const Request& request, const QString& address);
     Reply page(const QByteArray& path) const;
+    Reply calendar(const QByteArray& path, const QUrlQuery& form, const QString& address);
 
     Handlers m_handlers;
     Limits m_limits;

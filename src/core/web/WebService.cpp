@@ -7,9 +7,12 @@
 #include "platform/RegistryStore.h"
 #include "services/AdminPassword.h"
 #include "services/StaffPassword.h"
+#include "shell/ProgramEnd.h"
+#include "shell/ProgramFolder.h"
 #include "shell/Services.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SettingsStore.h"
+#include "WebCalendar.h"
 #include "WebServer.h"
 
 #include <cerrno>
@@ -68,14 +71,22 @@ WebService::WebService(EngineServices& services, BellService& bells, CheckCache:
     setObjectName(QStringLiteral("WebService"));
     m_follow.setInterval(kFollowMs);
     connect(&m_follow, &QTimer::timeout, this, &WebService::follow);
-    connect(&bells, &BellService::secondShown, this, [this](const QDateTime& now) {
-        if (isServing())
-            m_state.publish(now);
-    });
+    // The program ends at once (Exit, power-off, a restore): no phone is told a
+    // bell rang or a day changed that no one will ring or journal any more.
+    m_services.end.setCleanup(this, [this] { stop(); });
+    // Queued: the page's data is made after the beat, so the second's bell never waits for it.
+    connect(
+        &bells, &BellService::secondShown, this,
+        [this](const QDateTime& now) {
+            if (isServing())
+                m_state.publish(now);
+        },
+        Qt::QueuedConnection);
 }
 
 WebService::~WebService()
 {
+    m_services.end.setCleanup(this, {});
     m_server.reset(); // its threads end before what they call into goes
 }
 
@@ -113,6 +124,8 @@ int WebService::port() const
 
 QString WebService::whyNotServing() const
 {
+    if (m_services.end.hasEnded())
+        return QStringLiteral("the program ends");
     if (!m_services.settings.isOn(SettingsKeys::Jaringan))
         return QStringLiteral("it is switched off");
     if (!StaffPassword(m_services.registry).isSet())
@@ -159,6 +172,32 @@ void WebService::serve(const WebConfig& config)
                 this, [this, address] { m_bells.stopSound(ActionSource::web(address)); }, Qt::QueuedConnection);
         };
         handlers.refreshCheck = [this] { m_check.refresh(); };
+        handlers.calendar = [this, calendar = WebCalendar(m_services.folder.databasePath())](
+                                const QByteArray& path, const QUrlQuery& form, const QString& address) {
+            const QDate today = m_state.today();
+            WebCalendar::Outcome outcome;
+            if (path == "/api/libur")
+                outcome = calendar.dayOff(today);
+            else if (path == "/api/batal-libur")
+                outcome = calendar.cancelDayOff(today);
+            else if (path == "/api/kalender/simpan")
+                outcome = calendar.store(form);
+            else if (path == "/api/kalender/hapus")
+                outcome = calendar.remove(form);
+            else
+                outcome = calendar.list();
+            if (!outcome.changes.isEmpty())
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, changes = outcome.changes, address] {
+                        if (m_services.events) {
+                            for (const auto& [change, range] : changes)
+                                m_services.events->calendarChanged(change, range, ActionSource::web(address));
+                        }
+                    },
+                    Qt::QueuedConnection);
+            return WebServer::CalendarAnswer{outcome.status, outcome.body};
+        };
         m_server = std::make_unique<WebServer>(std::move(handlers));
     }
     m_state.publish(m_services.clock.now());

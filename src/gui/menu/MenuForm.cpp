@@ -73,7 +73,7 @@ MenuForm::MenuForm(Services& services, ClockFace& clock, BellService& bells)
     connect(m_trayIcon, &TrayIcon::doubleClicked, this, &MenuForm::restoreFromTray);
     connect(m_trayIcon, &TrayIcon::rightPressed, this, &MenuForm::trayRightPressed);
     // Whatever ends the program takes the icon along.
-    m_services.end.setCleanup([this] {
+    m_services.end.setCleanup(this, [this] {
         m_trayIcon->clearBalloon();
         m_trayIcon->removeFromTray();
     });
@@ -81,7 +81,7 @@ MenuForm::MenuForm(Services& services, ClockFace& clock, BellService& bells)
 
 MenuForm::~MenuForm()
 {
-    m_services.end.setCleanup({});
+    m_services.end.setCleanup(this, {});
 }
 
 QAction* MenuForm::addEntry(QMenu* menu, const QString& name, const QString& caption, std::function<void()> command)

@@ -278,7 +278,7 @@ void CalendarTab::holidayToday()
     // A slip would silence the day's bells: No is the default.
     if (!m_services.boxes.confirm(holidayTodayQuestion(today), BoxAnswer::No))
         return;
-    store({0, today, today, CalendarRange::kHoliday, holidayTodayNote()});
+    store(SchoolCalendar::dayOff(today, holidayTodayNote()));
 }
 
 void CalendarTab::importIcs()

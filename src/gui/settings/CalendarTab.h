@@ -2,6 +2,7 @@
 
 #include "shell/Services.h"
 #include "store/CalendarRange.h"
+#include "store/SchoolCalendar.h"
 
 #include <QList>
 #include <QStringList>
@@ -38,7 +39,7 @@ public:
     static QString holidayTodayQuestion(QDate today);
     static QString alreadyHolidayText() { return QStringLiteral("Hari ini sudah libur."); }
     // The note of a day made a holiday by "Liburkan hari ini".
-    static QString holidayTodayNote() { return QStringLiteral("Diliburkan"); }
+    static QString holidayTodayNote() { return SchoolCalendar::kDayOffNote; }
 
 private:
     void build();

@@ -2,6 +2,7 @@
 
 #include "ColouredButton.h"
 #include "DesignPlace.h"
+#include "OffThread.h"
 #include "PageAddresses.h"
 #include "platform/Logging.h"
 #include "platform/WriteResult.h"
@@ -262,7 +263,7 @@ bool NetworkTab::save(bool on)
     // The password first: until the settings are stored too, the old one is put back.
     const QString before = staff.storedForm();
     if (!typed.isEmpty()) {
-        if (const WriteResult result = staff.store(typed); !result) {
+        if (const WriteResult result = staff.store(typed, &runOffThread); !result) {
             notStored(passwordNotStoredText(), result);
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "ColouredButton.h"
 #include "DesignPlace.h"
+#include "OffThread.h"
 #include "platform/Logging.h"
 #include "platform/StartupEntry.h"
 #include "platform/WriteResult.h"
@@ -180,7 +181,7 @@ void OptionsFrame::passwordChanged(bool on)
     // The hash first: until it is stored, nothing has changed.
     AdminPassword password(m_services.registry);
     const QString before = password.storedForm();
-    WriteResult result = password.store(answer.text);
+    WriteResult result = password.store(answer.text, &runOffThread);
     if (result) {
         result = m_services.settings.writeSwitch(SettingsKeys::Pasw, true);
         if (!result) {

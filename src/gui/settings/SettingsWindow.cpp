@@ -6,6 +6,7 @@
 #include "editor/EntryEditor.h"
 #include "editor/ScheduleTab.h"
 #include "NetworkTab.h"
+#include "OffThread.h"
 #include "OptionsFrame.h"
 #include "services/AdminPassword.h"
 #include "shell/ProgramFolder.h"
@@ -212,7 +213,7 @@ bool SettingsWindow::runPasswordGate()
         closeRefused();
         return false;
     }
-    if (!AdminPassword(m_services.registry).matches(answer.text)) {
+    if (!AdminPassword(m_services.registry).matches(answer.text, &runOffThread)) {
         m_services.boxes.show({BoxIcon::Stop, BoxButtons::Ok, {}, QStringLiteral("Password anda salah !")});
         closeRefused();
         return false;

@@ -58,6 +58,12 @@ protected:
             const std::lock_guard lock(m_mutex);
             m_actions << QStringLiteral("periksa");
         };
+        handlers.calendar = [this](const QByteArray& path, const QUrlQuery& form, const QString& address) {
+            const std::lock_guard lock(m_mutex);
+            m_actions << QStringLiteral("kalender %1 %2 %3")
+                             .arg(QString::fromLatin1(path), form.queryItemValue(QStringLiteral("id")), address);
+            return WebServer::CalendarAnswer{200, {{QStringLiteral("pesan"), QStringLiteral("ok")}}};
+        };
         m_server = std::make_unique<WebServer>(std::move(handlers), limits);
         config.port = 0;
         if (config.address.isEmpty())
@@ -210,6 +216,58 @@ TEST_F(WebServerTest, ChangesNeedAPostWithTheSessionsToken)
         const QStringList after = actions();
         if (c.action)
             EXPECT_TRUE(after.size() == before + 1 && after.last() == QLatin1String(c.action)) << c.what;
+        else
+            EXPECT_EQ(after.size(), before) << c.what;
+    }
+}
+
+// A day off and its cancel are everyone's (a POST with the token, like the
+// bells); the calendar's list is the administrator's alone: staff are refused
+// it, reading or changing, before it is asked.
+TEST_F(WebServerTest, DaysOffAreEveryonesAndTheCalendarIsTheAdministrators)
+{
+    const Login staff = login();
+    const Login admin = login(kAdminPassword);
+    struct Case
+    {
+        const char* what;
+        QByteArray method;
+        QByteArray path;
+        const Login* who;
+        bool withToken;
+        long status;
+        const char* action; // recorded, or none
+    };
+    const Case cases[] = {
+        {"a day off by GET", "GET", "/api/libur", &staff, true, 405, nullptr},
+        {"a day off without the token", "POST", "/api/libur", &staff, false, 403, nullptr},
+        {"a day off", "POST", "/api/libur", &staff, true, 200, "kalender /api/libur 7 127.0.0.1"},
+        {"its cancel", "POST", "/api/batal-libur", &staff, true, 200, "kalender /api/batal-libur 7 127.0.0.1"},
+        {"staff read the list", "GET", "/api/kalender", &staff, false, 403, nullptr},
+        {"staff add a range", "POST", "/api/kalender/simpan", &staff, true, 403, nullptr},
+        {"staff remove a range", "POST", "/api/kalender/hapus", &staff, true, 403, nullptr},
+        {"the list changed by GET", "GET", "/api/kalender/hapus?id=7", &admin, true, 405, nullptr},
+        {"the administrator removes without the token", "POST", "/api/kalender/hapus", &admin, false, 403, nullptr},
+        {"the administrator reads the list", "GET", "/api/kalender", &admin, false, 200,
+         "kalender /api/kalender  127.0.0.1"},
+        {"the administrator removes", "POST", "/api/kalender/hapus", &admin, true, 200,
+         "kalender /api/kalender/hapus 7 127.0.0.1"},
+        {"an unknown calendar path", "POST", "/api/kalender/lain", &admin, true, 404, nullptr},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = actions().size();
+        const HttpAnswer answer = c.method == "GET"
+                                      ? get(c.path, c.who->cookie)
+                                      : post(c.path, "id=7", c.who->cookie, c.withToken ? c.who->csrf : "");
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.toStdString();
+        if (c.status == 403 && c.withToken) {
+            EXPECT_EQ(QJsonDocument::fromJson(answer.body)["kesalahan"].toString(), WebServer::administratorsOnlyText())
+                << c.what;
+        }
+        const QStringList after = actions();
+        if (c.action)
+            EXPECT_TRUE(after.size() == before + 1 && after.last() == QLatin1String(c.action))
+                << c.what << ": " << after.join(',').toStdString();
         else
             EXPECT_EQ(after.size(), before) << c.what;
     }

@@ -6,14 +6,19 @@
 #include "bell/BellService.h"
 #include "bell/JournalWriter.h"
 #include "HttpClient.h"
+#include "services/AdminPassword.h"
 #include "services/StaffPassword.h"
 #include "shell/SettingsKeys.h"
+#include "store/DayNames.h"
 #include "support/EngineTestProgram.h"
 #include "support/Eventually.h"
 #include "support/RawConnection.h"
 #include "support/TestFiles.h"
 
+#include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +47,46 @@ struct WebProgram
         program.settings.write(SettingsKeys::Jaringan, QStringLiteral("Y"));
         program.settings.write(SettingsKeys::JaringanPort, QString::number(port));
         program.settings.write(SettingsKeys::JaringanAlamat, QStringLiteral("127.0.0.1"));
+    }
+
+    // Logs in on port with password; the cookie and the CSRF token.
+    static std::pair<QByteArray, QByteArray> login(int port, const QString& password)
+    {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = "http://127.0.0.1:" + QByteArray::number(port) + "/api/masuk";
+        request.body = "sandi=" + QUrl::toPercentEncoding(password);
+        const HttpAnswer answer = fetch(request);
+        EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+        return {answer.header("set-cookie").split(';').first(),
+                QJsonDocument::fromJson(answer.body)["csrf"].toString().toLatin1()};
+    }
+    static HttpAnswer post(int port, const QByteArray& path, const std::pair<QByteArray, QByteArray>& session,
+                           const QByteArray& body = "")
+    {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = "http://127.0.0.1:" + QByteArray::number(port) + path;
+        request.body = body;
+        request.cookie = session.first;
+        request.headers << "X-CSRF-Token: " + session.second;
+        return fetch(request);
+    }
+    static QJsonObject get(int port, const QByteArray& path, const std::pair<QByteArray, QByteArray>& session)
+    {
+        HttpRequest request;
+        request.url = "http://127.0.0.1:" + QByteArray::number(port) + path;
+        request.cookie = session.first;
+        return QJsonDocument::fromJson(fetch(request).body).object();
+    }
+    // A beat at each second from..to (the catch-up takes no more than a few at once).
+    void beatThrough(const QTime& from, const QTime& to)
+    {
+        for (QTime t = from; t <= to; t = t.addSecs(1)) {
+            program.clock.set(QDateTime(program.clock.now().date(), t));
+            bells.beat();
+            QCoreApplication::processEvents(); // the page's data, made after the beat
+        }
     }
 
     EngineTestProgram program;
@@ -151,4 +196,105 @@ TEST(WebServiceTest, APortInUseIsJournaledOnceAndOnlyTheRingingCopyServes)
     second.bells.beat();
     second.web.follow();
     EXPECT_FALSE(second.web.isServing());
+}
+
+// "Liburkan hari ini" on the page silences today's bells from the next beat,
+// "Batalkan libur hari ini" rings them again; both reach the journal with the
+// phone's address, and the page shows which button fits the day.
+TEST(WebServiceTest, ADayOffFromThePageSilencesTodayAndItsCancelRingsAgain)
+{
+    WebProgram box;
+    box.program.connection.timetable().removeAll();
+    for (const char* time : {"08:00:00", "09:00:00"})
+        box.program.connection.timetable().add({QStringLiteral("SENIN"), QString::fromLatin1(time),
+                                                QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("BEL"),
+                                                DayNames::number(QStringLiteral("SENIN"))});
+    box.program.clock.set(QDateTime(QDate(2026, 12, 14), QTime(7, 0))); // a Monday
+    box.bells.start();
+    box.bells.ticker().stop(); // the test beats
+    const int port = freeLocalPort();
+    box.switchOn(port);
+    ASSERT_TRUE(StaffPassword(box.program.registry).store(QStringLiteral("petugas-piket")));
+    box.web.follow();
+    ASSERT_TRUE(box.web.isServing());
+    const auto staff = WebProgram::login(port, QStringLiteral("petugas-piket"));
+    EXPECT_FALSE(WebProgram::get(port, "/api/keadaan", staff)["libur"].toObject()["hariIni"].toBool());
+
+    const HttpAnswer dayOff = WebProgram::post(port, "/api/libur", staff);
+    ASSERT_EQ(dayOff.status, 200) << dayOff.body.toStdString();
+    box.beatThrough(QTime(7, 59, 58), QTime(8, 0, 1));
+    EXPECT_TRUE(box.program.sound.plays.isEmpty()) << "a bell rang on the day off";
+    const QJsonObject onDayOff = WebProgram::get(port, "/api/keadaan", staff);
+    EXPECT_TRUE(onDayOff["libur"].toObject()["hariIni"].toBool());
+    EXPECT_TRUE(onDayOff["libur"].toObject()["bisaDibatalkan"].toBool());
+    EXPECT_EQ(onDayOff["jadwal"].toString(), QStringLiteral("Hari ini libur: Diliburkan lewat jaringan"));
+
+    const HttpAnswer cancel = WebProgram::post(port, "/api/batal-libur", staff);
+    ASSERT_EQ(cancel.status, 200) << cancel.body.toStdString();
+    box.beatThrough(QTime(8, 59, 58), QTime(9, 0, 1));
+    EXPECT_EQ(box.program.sound.plays.size(), 1) << "the 09:00 bell stayed silent after the cancel";
+    EXPECT_FALSE(WebProgram::get(port, "/api/keadaan", staff)["libur"].toObject()["hariIni"].toBool());
+
+    ASSERT_TRUE(eventually([&] { return box.countOf(QStringLiteral("kalender")) == 2; }));
+    QStringList calendarLines;
+    for (const QString& line : box.journalLines()) {
+        if (line.section(QLatin1Char('\t'), 1, 1) == QLatin1String("kalender"))
+            calendarLines << line.section(QLatin1Char('\t'), 2);
+    }
+    const QString range = QStringLiteral("mulai=2026-12-14\tsampai=2026-12-14\tjadwal=LIBUR\t"
+                                         "ket=Diliburkan lewat jaringan\tsumber=web\talamat=127.0.0.1");
+    ASSERT_EQ(calendarLines.size(), 2);
+    EXPECT_TRUE(calendarLines[0].startsWith(QLatin1String("ubah=libur-hari-ini\t")) && calendarLines[0].endsWith(range))
+        << calendarLines[0].toStdString();
+    EXPECT_TRUE(calendarLines[1].startsWith(QLatin1String("ubah=batal-libur\t")) && calendarLines[1].endsWith(range))
+        << calendarLines[1].toStdString();
+}
+
+// The calendar's list is the administrator's: staff are refused it (403),
+// the administrator's change reaches the file and the journal.
+TEST(WebServiceTest, TheCalendarListIsTheAdministratorsAlone)
+{
+    WebProgram box;
+    const int port = freeLocalPort();
+    box.switchOn(port);
+    ASSERT_TRUE(StaffPassword(box.program.registry).store(QStringLiteral("petugas-piket")));
+    ASSERT_TRUE(AdminPassword(box.program.registry).store(QStringLiteral("kepala-sekolah")));
+    box.web.follow();
+    ASSERT_TRUE(box.web.isServing());
+    const auto staff = WebProgram::login(port, QStringLiteral("petugas-piket"));
+    const auto admin = WebProgram::login(port, QStringLiteral("kepala-sekolah"));
+    const QByteArray add = "mulai=2026-12-21&sampai=2026-12-31&jadwal=LIBUR&ket=Libur+semester";
+
+    EXPECT_EQ(WebProgram::post(port, "/api/kalender/simpan", staff, add).status, 403);
+    EXPECT_TRUE(box.program.connection.calendar().list().isEmpty());
+    EXPECT_EQ(WebProgram::post(port, "/api/kalender/simpan", admin, add).status, 200);
+    const QList<CalendarRange> ranges = box.program.connection.calendar().list();
+    ASSERT_EQ(ranges.size(), 1);
+    EXPECT_EQ(ranges.first().note, QStringLiteral("Libur semester"));
+    EXPECT_EQ(WebProgram::get(port, "/api/kalender", admin)["rentang"].toArray().size(), 1);
+    EXPECT_FALSE(WebProgram::get(port, "/api/kalender", staff).contains(QStringLiteral("rentang")));
+    EXPECT_EQ(
+        WebProgram::post(port, "/api/kalender/hapus", staff, "id=" + QByteArray::number(ranges.first().id)).status,
+        403);
+    EXPECT_EQ(box.program.connection.calendar().list().size(), 1);
+    ASSERT_TRUE(eventually([&] { return box.countOf(QStringLiteral("kalender")) == 1; }));
+}
+
+// Exit, power-off and a restore end the program at once: the page stops
+// answering then, not later when the program's objects go, so no phone is
+// told of a bell or a day off no one rings or journals any more.
+TEST(WebServiceTest, TheServerStopsTheMomentTheProgramEnds)
+{
+    WebProgram box;
+    const int port = freeLocalPort();
+    box.switchOn(port);
+    ASSERT_TRUE(StaffPassword(box.program.registry).store(QStringLiteral("petugas-piket")));
+    box.web.start();
+    ASSERT_TRUE(box.web.isServing());
+    ASSERT_TRUE(RawConnection(port).connected());
+    box.program.end.endNow();
+    EXPECT_FALSE(box.web.isServing());
+    EXPECT_FALSE(RawConnection(port).connected());
+    box.web.follow(); // a look at the settings already queued
+    EXPECT_FALSE(box.web.isServing());
 }

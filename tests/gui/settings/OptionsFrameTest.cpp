@@ -3,6 +3,8 @@
 #include "platform/linux/XdgAutostartEntry.h"
 #include "services/AdminPassword.h"
 #include "services/PasswordScrambler.h"
+#include "services/StaffPassword.h"
+#include "settings/NetworkTab.h"
 #include "settings/SettingsOpener.h"
 #include "settings/SettingsWindow.h"
 #include "shell/PowerOffTime.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,47 @@ TEST_F(OptionsFrameTest, NewPasswordIsStoredAsAHashThatTheGateAccepts)
     EXPECT_EQ(program.boxes.asked.size(), 3);
     EXPECT_EQ(stored(SettingsKeys::Pasw), "Y");
     EXPECT_TRUE(AdminPassword(program.registry).matches(QString()));
+}
+
+// Argon2id takes its time: storing the administrator's or the staff's password
+// and checking the gate's run off the window's thread, whose timers (the
+// desktop program's bells among them) keep firing meanwhile; the result is there
+// when the call returns.
+TEST_F(OptionsFrameTest, PasswordsAreHashedAndCheckedWhileTheWindowsThreadGoesOn)
+{
+    int beats = 0;
+    QTimer beat;
+    beat.setInterval(2);
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
+    beat.start();
+    const auto beatsDuring = [&](const std::function<void()>& call) {
+        const int before = beats;
+        call(); // no event is handled here but by the call itself
+        return beats - before;
+    };
+
+    program.boxes.maskedAnswers.push_back({QStringLiteral("Kepala#Sekolah"), false});
+    EXPECT_GT(beatsDuring([&] { frame.passwordBox()->setChecked(true); }), 0) << "the administrator's password";
+    EXPECT_EQ(stored(SettingsKeys::Pasw), "Y");
+    EXPECT_TRUE(AdminPassword(program.registry).matches(QStringLiteral("Kepala#Sekolah")));
+
+    NetworkTab network(program.services);
+    network.findChild<QLineEdit*>(QStringLiteral("txtPasswordPetugas"))->setText(QStringLiteral("Piket-Pagi 2026"));
+    network.findChild<QLineEdit*>(QStringLiteral("txtUlangPassword"))->setText(QStringLiteral("Piket-Pagi 2026"));
+    EXPECT_GT(beatsDuring([&] { network.findChild<QPushButton*>(QStringLiteral("cmdSimpanJaringan"))->click(); }), 0)
+        << "the staff's password";
+    EXPECT_TRUE(StaffPassword(program.registry).matches(QStringLiteral("Piket-Pagi 2026")));
+
+    program.copyBuiltSkins();
+    SettingsWindow window(program.services);
+    window.show();
+    for (const auto& [typed, opens] :
+         {std::pair(QStringLiteral("Kepala#Sekolah"), true), std::pair(QStringLiteral("kepala#sekolah"), false)}) {
+        program.boxes.maskedAnswers.push_back({typed, false});
+        bool opened = !opens;
+        EXPECT_GT(beatsDuring([&] { opened = window.runPasswordGate(); }), 0) << "the gate";
+        EXPECT_EQ(opened, opens) << typed.toStdString();
+    }
 }
 
 TEST_F(OptionsFrameTest, CancelledNewPasswordLeavesTheOptionOff)

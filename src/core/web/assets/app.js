@@ -6,10 +6,17 @@
   let csrf = "";
   let timer = null;
   let showLines = false;
+  let role = "";
+  let day = null;
+  let ranges = [];
 
   function show(loggedIn) {
     $("masuk").hidden = loggedIn;
     $("utama").hidden = !loggedIn;
+    if (!loggedIn) {
+      role = "";
+      $("kalender").hidden = true;
+    }
     if (!loggedIn) $("sandi").focus();
   }
 
@@ -81,6 +88,97 @@
       : "";
     drawBells(state.bel);
     drawCheck(state.periksa);
+    drawDayOff(state.libur, state.tanggal);
+    if (state.peran !== role) {
+      role = state.peran;
+      $("kalender").hidden = role !== "administrator";
+      if (role === "administrator") loadCalendar();
+    }
+  }
+
+  // "Liburkan hari ini" on a school day; "Batalkan libur hari ini" on a day off
+  // one of these buttons made; a holiday the school typed is only explained.
+  function drawDayOff(dayOff, date) {
+    day = date;
+    const holiday = !!(dayOff && dayOff.hariIni);
+    $("liburkan").hidden = holiday;
+    $("batalLibur").hidden = !holiday || !dayOff.bisaDibatalkan;
+    $("keteranganLibur").textContent = holiday && !dayOff.bisaDibatalkan ? dayOff.alasan : "";
+  }
+
+  function drawCalendar(answer) {
+    ranges = answer.rentang;
+    const items = ranges.map((range) => {
+      const li = document.createElement("li");
+      const text = document.createElement("span");
+      const days = document.createElement("span");
+      days.className = "hari";
+      days.textContent = range.hari;
+      text.append(days, range.jadwal + (range.ket ? " — " + range.ket : ""));
+      const commands = document.createElement("span");
+      commands.className = "perintah";
+      const change = document.createElement("button");
+      change.type = "button";
+      change.className = "kecil ubah";
+      change.textContent = "Ubah";
+      change.addEventListener("click", () => openRange(range));
+      const remove = document.createElement("button");
+      remove.type = "button";
+      remove.className = "kecil hapus";
+      remove.textContent = "Hapus";
+      remove.addEventListener("click", () => {
+        if (window.confirm("Hapus " + range.hari + " (" + range.jadwal + ") dari kalender?"))
+          act("/api/kalender/hapus", { id: range.id }, "Rentang dihapus.").then(loadCalendar);
+      });
+      commands.append(change, remove);
+      li.append(text, commands);
+      return li;
+    });
+    $("daftarRentang").replaceChildren(...items);
+    $("tanpaRentang").hidden = ranges.length > 0;
+    const options = answer.jadwal.map((name) => {
+      const option = document.createElement("option");
+      option.value = name;
+      option.textContent = name;
+      return option;
+    });
+    $("jadwalRentang").replaceChildren(...options);
+  }
+
+  async function loadCalendar() {
+    try {
+      const response = await fetch("/api/kalender", { credentials: "same-origin", cache: "no-store" });
+      const answer = await response.json();
+      if (response.ok) drawCalendar(answer);
+      else say(answer.kesalahan || "Kalender tidak dapat dibaca.", false);
+    } catch (e) {
+      say("Komputer bel tidak terjangkau.", false);
+    }
+  }
+
+  function today() {
+    const now = new Date();
+    const two = (n) => String(n).padStart(2, "0");
+    return now.getFullYear() + "-" + two(now.getMonth() + 1) + "-" + two(now.getDate());
+  }
+
+  function openRange(range) {
+    $("judulRentang").textContent = range ? "Ubah Kalender" : "Tambah Kalender";
+    $("formRentang").dataset.id = range ? range.id : "0";
+    $("mulaiRentang").value = range ? range.mulai : today();
+    $("sampaiRentang").value = range ? range.sampai : today();
+    const select = $("jadwalRentang");
+    const name = range ? range.jadwal : "LIBUR";
+    if (![...select.options].some((option) => option.value === name)) {
+      const option = document.createElement("option");
+      option.value = name;
+      option.textContent = name;
+      select.append(option);
+    }
+    select.value = name;
+    $("ketRentang").value = range ? range.ket : "";
+    $("formRentang").hidden = false;
+    $("mulaiRentang").focus();
   }
 
   async function poll() {
@@ -128,14 +226,17 @@
     $("pesan").className = good ? "pesan baik" : "pesan";
   }
 
+  // Sends a change; true when it was made. The server's own words win over done.
   async function act(path, fields, done) {
     try {
       const result = await post(path, fields);
-      if (result.status === 401) { show(false); return; }
-      say(result.ok ? done : (result.answer.kesalahan || "Gagal."), result.ok);
+      if (result.status === 401) { show(false); return false; }
+      say(result.ok ? (result.answer.pesan || done) : (result.answer.kesalahan || "Gagal."), result.ok);
       poll();
+      return result.ok;
     } catch (e) {
       say("Komputer bel tidak terjangkau.", false);
+      return false;
     }
   }
 
@@ -172,7 +273,34 @@
     showLines = !showLines;
     $("barisPeriksa").hidden = !showLines;
   });
+  $("liburkan").addEventListener("click", () => {
+    if (window.confirm("Liburkan hari ini, " + day + "?\nBel terjadwal hari ini tidak akan berbunyi."))
+      act("/api/libur", {}, "Hari ini diliburkan.").then(() => { if (role === "administrator") loadCalendar(); });
+  });
+  $("batalLibur").addEventListener("click", () => {
+    act("/api/batal-libur", {}, "Libur hari ini dibatalkan.").then(() => {
+      if (role === "administrator") loadCalendar();
+    });
+  });
+  $("tambahRentang").addEventListener("click", () => openRange(null));
+  $("batalRentang").addEventListener("click", () => { $("formRentang").hidden = true; });
+  $("formRentang").addEventListener("submit", async (event) => {
+    event.preventDefault();
+    const saved = await act("/api/kalender/simpan", {
+      id: $("formRentang").dataset.id,
+      mulai: $("mulaiRentang").value,
+      sampai: $("sampaiRentang").value,
+      jadwal: $("jadwalRentang").value,
+      ket: $("ketRentang").value,
+    }, "Rentang disimpan.");
+    if (saved) {
+      $("formRentang").hidden = true;
+      loadCalendar();
+    }
+  });
   $("keluar").addEventListener("click", async () => {
+    role = "";
+    $("kalender").hidden = true;
     await post("/api/keluar");
     stopPolling();
     show(false);
