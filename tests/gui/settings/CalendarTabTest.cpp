@@ -214,6 +214,14 @@ TEST_F(CalendarTabTest, TheMonthShowsWhatEachDateWillRing)
     // The legend names LIBUR and every timetable; a page shown before loses its colours.
     for (const char* name : {"LIBUR", "REGULER", "RAMADAN", "UJIAN"})
         EXPECT_TRUE(tab->legend()->text().contains(QString::fromLatin1(name))) << name;
+    // Every swatch has a drawn edge, so REGULER's white shows on the white page: four edges of at least ten pixels.
+    const QImage legend = tab->legend()->grab().toImage();
+    int edge = 0;
+    for (int y = 0; y < legend.height(); ++y) {
+        for (int x = 0; x < legend.width(); ++x)
+            edge += legend.pixelColor(x, y) == CalendarTab::swatchBorderColour();
+    }
+    EXPECT_GE(edge, 4 * 2 * 10) << "edge pixels drawn";
     tab->monthView()->setCurrentPage(2027, 6);
     EXPECT_FALSE(shownColour(QDate(2027, 3, 10)).isValid()) << "only the shown month is coloured";
 
