@@ -1,18 +1,21 @@
 // The school calendar on a large plan: 20 timetables of 500 entries and
 // 1,000 calendar ranges. Prints how long choosing and reading a day takes
 // (at start, at midnight, after a change) and the per-second lookup in
-// memory, which the calendar must leave as it was.
+// memory, which the calendar must leave as it was; and how long the settings
+// window's Kalender tab takes to open on that plan (run it with
+// QT_QPA_PLATFORM=offscreen where there is no display).
 //
 // Usage: lakri-bench-calendar
 
 #include "bell/TodaysBells.h"
+#include "settings/CalendarTab.h"
 #include "store/Database.h"
 #include "store/DayNames.h"
 #include "store/ScheduleConnection.h"
 #include "store/TimeText.h"
-#include "support/EngineTestProgram.h"
+#include "support/TestProgram.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -29,12 +32,14 @@ double percentile(std::vector<double> values, double share)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // the same figures with or without a display
+    QApplication app(argc, argv);
     constexpr int kTimetables = 20;
     constexpr int kEntries = 500;
     constexpr int kRanges = 1000;
 
-    EngineTestProgram program;
+    TestProgram program;
     program.openSchedule();
     const QDate start(2027, 1, 1);
     {
@@ -89,5 +94,21 @@ int main(int argc, char** argv)
     }
     std::printf("per-second lookup over a day: p99 %.4f ms, max %.4f ms (%d bells of %s rung)\n",
                 percentile(lookupMs, 0.99), percentile(lookupMs, 1.0), rung, qPrintable(bells.choice().timetable));
+
+    // The tab as the settings window makes it: the ranges and names read, the month coloured, shown and painted.
+    std::vector<double> openMs;
+    for (int run = 0; run < 30; ++run) {
+        timer.start();
+        {
+            CalendarTab tab(program.services);
+            tab.resize(760, 480);
+            tab.show();
+            QApplication::processEvents();
+            openMs.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        QApplication::processEvents();
+    }
+    std::printf("opening the Kalender tab: median %.2f ms, p99 %.2f ms, max %.2f ms (%d runs)\n",
+                percentile(openMs, 0.5), percentile(openMs, 0.99), percentile(openMs, 1.0), int(openMs.size()));
     return 0;
 }

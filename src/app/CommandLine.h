@@ -13,7 +13,8 @@ class SoundFileProbe;
 class SystemFacts;
 
 // The options answered on the terminal without showing the clock, before
-// the single-instance lock: --help, --version, --check, --next, --kalender. Any other
+// the single-instance lock: --help, --version, --check, --next, --kalender and
+// the calendar's --kalender-impor, --kalender-ekspor. Any other
 // argument leaves the program to start as usual.
 namespace CommandLine {
 

@@ -1,11 +1,21 @@
 #include "app/CommandLine.h"
+#include "calendar/IcsCalendar.h"
+#include "calendar/IcsTransfer.h"
+#include "platform/ErrorText.h"
 #include "platform/SoundFileProbe.h"
 #include "platform/SystemFacts.h"
 #include "shell/SettingsKeys.h"
+#include "store/Database.h"
+#include "support/DiskFaults.h"
 #include "support/EngineTestProgram.h"
 #include "support/Fakes.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -97,6 +107,159 @@ TEST_F(CommandLineCheckTest, CalendarPrintsTheDaysAheadAndRefusesABadCount)
         EXPECT_TRUE(out.contains(QStringLiteral("  15/12/2026  Selasa  LIBUR: Hari Guru (tanpa bel)\n")))
             << out.toStdString();
     }
+}
+
+// What a terminal answer printed, and its exit status.
+struct Answered
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Answered answerOn(EngineTestProgram& program, const QStringList& arguments)
+{
+    FakeSystemFacts facts;
+    EverySoundPlays sounds;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Answered answered;
+    answered.status = CommandLine::answer(
+        arguments, {program.folder, program.settings, program.locale, program.clock, facts, sounds});
+    answered.out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    answered.err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    return answered;
+}
+
+const QByteArray kHolidays = "BEGIN:VCALENDAR\r\n"
+                             "VERSION:2.0\r\n"
+                             "PRODID:-//Sekolah//Kalender//ID\r\n"
+                             "BEGIN:VEVENT\r\n"
+                             "UID:libur-semester@sekolah\r\n"
+                             "DTSTAMP:20261201T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20261221\r\n"
+                             "DTEND;VALUE=DATE:20270102\r\n"
+                             "SUMMARY:Libur semester ganjil\r\n"
+                             "END:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\n"
+                             "UID:rapat@sekolah\r\n"
+                             "DTSTAMP:20261201T000000Z\r\n"
+                             "DTSTART:20261216T090000\r\n"
+                             "DTEND:20261216T110000\r\n"
+                             "SUMMARY:Rapat guru\r\n"
+                             "END:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\n"
+                             "UID:pts@sekolah\r\n"
+                             "DTSTAMP:20261201T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20270308\r\n"
+                             "DTEND;VALUE=DATE:20270313\r\n"
+                             "SUMMARY:Penilaian tengah semester\r\n"
+                             "X-LAKRI-JADWAL:PTS\r\n"
+                             "END:VEVENT\r\n"
+                             "END:VCALENDAR\r\n";
+
+// `--kalender-impor FILE` prints the tab's summary and stores every range, or
+// says on stderr why it stored none (status 1; 2 without a file).
+TEST(CommandLineCalendarFileTest, ImportPrintsTheSummaryThenStoresAllOrSaysWhyNothing)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes; // the file's; empty: no file there
+        bool locked;      // another program holds the schedule's write lock
+        int status;
+        const char* said; // on stdout when stored, else on stderr
+        qsizetype stored;
+    } cases[] = {
+        {"a calendar", kHolidays, false, 0, "Jadwal PTS belum ada di sini", 2},
+        {"not a calendar", "bukan kalender", false, 1, "bukan berkas kalender iCalendar", 0},
+        {"missing", {}, false, 1, "tidak ditemukan", 0},
+        {"too large", QByteArray(IcsTransfer::kLargestFile + 1, 'x'), false, 1, "terlalu besar", 0},
+        {"schedule locked", kHolidays, true, 1, "Kalender tidak diubah: jadwal", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineTestProgram program;
+        const QString path = program.dir() + QStringLiteral("/libur.ics");
+        if (!c.bytes.isEmpty()) {
+            ASSERT_TRUE(writeFile(path, c.bytes));
+        }
+        std::unique_ptr<Database> writer;
+        if (c.locked) {
+            writer = Database::openExisting(program.databasePath());
+            writer->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        const Answered answered = answerOn(program, {QStringLiteral("--kalender-impor"), path});
+        writer.reset();
+        EXPECT_EQ(answered.status, c.status);
+        const QString& said = c.status == 0 ? answered.out : answered.err;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+        if (c.status == 0) {
+            const IcsImport read = IcsCalendar::read(kHolidays, program.clock.now().date());
+            EXPECT_TRUE(answered.out.startsWith(read.summary())) << answered.out.toStdString();
+            EXPECT_TRUE(answered.out.contains(QStringLiteral("1 acara berjam dilewati")));
+            EXPECT_TRUE(answered.out.endsWith(QStringLiteral("2 rentang tanggal sudah disimpan ke kalender.\n")));
+        } else {
+            EXPECT_TRUE(answered.err.contains(QStringLiteral("Kalender tidak diubah"))) << answered.err.toStdString();
+        }
+        program.openSchedule();
+        EXPECT_EQ(program.connection.calendar().list().size(), c.stored);
+    }
+
+    EngineTestProgram program;
+    const Answered bare = answerOn(program, {QStringLiteral("--kalender-impor")});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_TRUE(bare.err.contains(QStringLiteral("lakri --kalender-impor kalender.ics"))) << bare.err.toStdString();
+}
+
+// `--kalender-ekspor FILE` writes what another computer imports to the same
+// plan; a full disk keeps the old file whole and says why (status 1).
+TEST(CommandLineCalendarFileTest, ExportCarriesThePlanAndAFailureKeepsTheOldFile)
+{
+    EngineTestProgram here;
+    here.openSchedule();
+    here.connection.timetableNames().create(QStringLiteral("RAMADAN"));
+    here.connection.calendar().add(
+        {0, QDate(2026, 12, 15), QDate(2027, 1, 20), QStringLiteral("RAMADAN"), QStringLiteral("Puasa")});
+    here.connection.calendar().add(
+        {0, QDate(2026, 12, 25), QDate(2026, 12, 25), QStringLiteral("LIBUR"), QStringLiteral("Natal")});
+    here.connection.release();
+    const QString path = here.dir() + QStringLiteral("/kalender.ics");
+    const Answered exported = answerOn(here, {QStringLiteral("--kalender-ekspor"), path});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out, IcsTransfer::exportedText(path, 2) + u'\n');
+
+    EngineTestProgram there;
+    there.openSchedule();
+    there.connection.timetableNames().create(QStringLiteral("RAMADAN"));
+    there.connection.release();
+    const Answered imported = answerOn(there, {QStringLiteral("--kalender-impor"), path});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    const QStringList plan{QStringLiteral("--kalender"), QStringLiteral("60")};
+    const QString planHere = answerOn(here, plan).out;
+    EXPECT_TRUE(planHere.contains(QStringLiteral("LIBUR: Natal"))) << planHere.toStdString();
+    EXPECT_EQ(answerOn(there, plan).out, planHere);
+
+    const QByteArray written = bytesOf(path);
+    here.openSchedule();
+    here.connection.calendar().add(
+        {0, QDate(2027, 4, 1), QDate(2027, 4, 1), QStringLiteral("LIBUR"), QStringLiteral("Baru")});
+    here.connection.release();
+    Answered full;
+    {
+        DiskFaults disk;
+        disk.full();
+        full = answerOn(here, {QStringLiteral("--kalender-ekspor"), path});
+    }
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(bytesOf(path), written) << "the old file stays whole";
+    EXPECT_TRUE(full.out.isEmpty());
+    // After the log's own line (in English, for the technician's log), the reason staff read.
+    const QString said = QStringLiteral("%1 %2 (kode %3)\n")
+                             .arg(IcsTransfer::notExportedText(path), ErrorText::forSystemError(ENOSPC))
+                             .arg(ENOSPC);
+    EXPECT_TRUE(full.err.endsWith(said)) << full.err.toStdString();
+    EXPECT_TRUE(QDir(here.dir()).entryList({QStringLiteral(".kalender.ics*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // real sound pipeline into a file, and powering off through a stand-in systemctl.
 #include "store/Database.h"
 #include "store/DayNames.h"
+#include "store/SchoolCalendar.h"
 #include "store/Timetable.h"
+#include "store/TimetableNames.h"
 #include "store/TimeText.h"
 #include "support/Eventually.h"
 #include "support/ProgramRun.h"
@@ -185,6 +187,69 @@ TEST(BellProgramTest, AScheduleCopiedOverTheRunningOneRingsItsOwnBell)
 QByteArray journalOf(const QProcessEnvironment& env)
 {
     return bytesOf(env.value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/Lakri/jurnal-bel.log"));
+}
+
+// The journal's lines of one kind ("hari", "bel").
+QList<QByteArray> journalLines(const QProcessEnvironment& env, const QByteArray& kind)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& line : journalOf(env).split('\n')) {
+        if (line.contains('\t' + kind + '\t'))
+            lines << line;
+    }
+    return lines;
+}
+
+void addRange(ProgramRun& run, const CalendarRange& range)
+{
+    auto database = Database::openExisting(run.databasePath());
+    SchoolCalendar(*database).add(range);
+}
+
+TEST(BellProgramTest, OnAHolidayTheBellIsSilentAndTheJournalSaysWhy)
+{
+    RecordedRun recorded;
+    auto& [run, out, audio] = recorded;
+    const QDateTime due = wholeSecond(QDateTime::currentDateTime().addSecs(4));
+    addEntry(run, due, QStringLiteral("Sound/Pembuka.mp3"));
+    addRange(run, {0, due.date(), due.date(), CalendarRange::kHoliday, QStringLiteral("Libur uji")});
+
+    QProcess& program = run.start();
+    EXPECT_EQ(ProgramRun::audioAfter(program, audio, due), -1) << "a bell rang on a holiday";
+    EXPECT_TRUE(ProgramRun::isRunning(program));
+    const QList<QByteArray> days = journalLines(run.environment(), "hari");
+    ASSERT_FALSE(days.isEmpty()) << journalOf(run.environment()).toStdString();
+    EXPECT_TRUE(days.first().contains("\tjadwal=LIBUR\t") && days.first().contains("\tket=Libur uji"))
+        << days.first().toStdString();
+    EXPECT_TRUE(journalLines(run.environment(), "bel").isEmpty()) << journalOf(run.environment()).toStdString();
+}
+
+TEST(BellProgramTest, InARamadanRangeTheRamadanBellRingsAndTheRegularOneDoesNot)
+{
+    RecordedRun recorded;
+    auto& [run, out, audio] = recorded;
+    // The regular bell first: the Ramadan chime (about four seconds) would hide a later one.
+    const QDateTime regular = wholeSecond(QDateTime::currentDateTime().addSecs(4));
+    const QDateTime ramadan = regular.addSecs(5);
+    addEntry(run, regular, QStringLiteral("Sound/Pembuka.mp3"));
+    {
+        auto database = Database::openExisting(run.databasePath());
+        TimetableNames(*database).create(QStringLiteral("RAMADAN"));
+        Timetable(*database, QStringLiteral("RAMADAN"))
+            .add({DayNames::name(ramadan.date().dayOfWeek()), TimeText::from(ramadan.time()),
+                  QStringLiteral("Sound/Pembuka.mp3"), QStringLiteral("UJI"), ramadan.date().dayOfWeek()});
+        SchoolCalendar(*database).add({0, regular.date().addDays(-3), ramadan.date().addDays(20),
+                                       QStringLiteral("RAMADAN"), QStringLiteral("Bulan puasa")});
+    }
+
+    QProcess& program = run.start();
+    EXPECT_EQ(ProgramRun::audioAfter(program, audio, regular), -1) << "the regular week's bell rang";
+    const qint64 delay = ProgramRun::audioAfter(program, audio, ramadan);
+    EXPECT_GE(delay, 0) << "the RAMADAN bell was silent";
+    EXPECT_LT(delay, 500) << "the RAMADAN bell rang late";
+    const QList<QByteArray> days = journalLines(run.environment(), "hari");
+    ASSERT_FALSE(days.isEmpty());
+    EXPECT_TRUE(days.first().contains("\tjadwal=RAMADAN\t")) << days.first().toStdString();
 }
 
 TEST(BellProgramTest, TwoUsersCopiesOnOneScheduleRingEachBellOnceAndTheOtherTakesOverWhenTheRingerEnds)

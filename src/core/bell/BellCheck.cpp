@@ -127,6 +127,7 @@ void BellCheck::checkSchedule(CheckReport& report)
     report.entryCount = int(entries.size());
     if (entries.isEmpty()) {
         report.findings.append({Kind::Note, QStringLiteral("Jadwal tidak berisi entri: tidak ada bel yang berbunyi.")});
+        checkSounds(report, connection, entries); // the other timetables may have some
         return;
     }
 
@@ -193,24 +194,60 @@ void BellCheck::checkSchedule(CheckReport& report)
                                                          "dua entri pada detik yang sama.")
                                               .arg(entries.size())});
 
-    // Sound files: each distinct file once, with the entries that use it.
-    QStringList paths;
-    QHash<QString, QStringList> users;
-    QStringList noSound;
-    for (const BellEntry& entry : entries) {
-        if (entry.sound.trimmed().isEmpty()) {
-            noSound.append(idText(entry.id));
-            continue;
+    checkSounds(report, connection, entries);
+}
+
+void BellCheck::checkSounds(CheckReport& report, ScheduleConnection& connection, const QList<BellEntry>& regular)
+{
+    // Every timetable's entries, not only those the calendar uses soon: a RAMADAN week is
+    // prepared before its range is added, and a file lost meanwhile must show up then.
+    QList<std::pair<QString, QList<BellEntry>>> timetables{{CalendarRange::kRegular, regular}};
+    try {
+        for (const QString& name : connection.timetableNames().list()) {
+            if (name != CalendarRange::kRegular)
+                timetables.append({name, connection.timetable(name).listAll()});
         }
-        const QString path = m_in.folder.soundPath(entry.sound);
-        if (!users.contains(path))
-            paths.append(path);
-        users[path].append(idText(entry.id));
-    }
-    if (!noSound.isEmpty())
+    } catch (const DatabaseError& error) {
         report.findings.append(
-            {Kind::Problem,
-             QStringLiteral("Entri %1 tidak memiliki berkas suara: belnya tidak terdengar.").arg(idList(noSound))});
+            {Kind::Problem, QStringLiteral("Jadwal selain %1 tidak dapat dibaca, jadi berkas suaranya tidak "
+                                           "diperiksa: %2 - %3")
+                                .arg(CalendarRange::kRegular)
+                                .arg(error.number())
+                                .arg(error.meaning())});
+    }
+    // Each distinct file once, with the entries that use it by timetable (REGULER's ids bare, as ever).
+    QStringList paths;
+    QHash<QString, QList<std::pair<QString, QStringList>>> users;
+    auto usersText = [&](const QString& path) {
+        QStringList parts;
+        for (const auto& [name, ids] : users.value(path))
+            parts << (name == CalendarRange::kRegular ? QStringLiteral("entri %1")
+                                                      : QStringLiteral("jadwal %2 entri %1"))
+                         .arg(idList(ids), name);
+        return parts.join(QStringLiteral("; "));
+    };
+    for (const auto& [name, entries] : std::as_const(timetables)) {
+        QStringList noSound;
+        for (const BellEntry& entry : entries) {
+            if (entry.sound.trimmed().isEmpty()) {
+                noSound.append(idText(entry.id));
+                continue;
+            }
+            const QString path = m_in.folder.soundPath(entry.sound);
+            if (!users.contains(path))
+                paths.append(path);
+            auto& byTimetable = users[path];
+            if (byTimetable.isEmpty() || byTimetable.last().first != name)
+                byTimetable.append({name, {}});
+            byTimetable.last().second.append(idText(entry.id));
+        }
+        if (!noSound.isEmpty())
+            report.findings.append(
+                {Kind::Problem,
+                 (name == CalendarRange::kRegular ? QStringLiteral("Entri %1") : QStringLiteral("Jadwal %2: entri %1"))
+                         .arg(idList(noSound), name) +
+                     QStringLiteral(" tidak memiliki berkas suara: belnya tidak terdengar.")});
+    }
     QStringList missing;
     QStringList present;
     for (const QString& path : paths) {
@@ -223,9 +260,9 @@ void BellCheck::checkSchedule(CheckReport& report)
         report.findings.append(
             {Kind::Problem,
              (failure == SoundFailure::FileEmpty
-                  ? QStringLiteral("Berkas suara \"%1\" kosong (0 byte; dipakai entri %2): bel ini tidak terdengar.")
-                  : QStringLiteral("Berkas suara \"%1\" tidak ada (dipakai entri %2): bel ini tidak terdengar."))
-                 .arg(path, idList(users.value(path)))});
+                  ? QStringLiteral("Berkas suara \"%1\" kosong (0 byte; dipakai %2): bel ini tidak terdengar.")
+                  : QStringLiteral("Berkas suara \"%1\" tidak ada (dipakai %2): bel ini tidak terdengar."))
+                 .arg(path, usersText(path))});
     }
     const QStringList problems = m_in.sounds.problems(present);
     int undecodable = 0;
@@ -234,9 +271,9 @@ void BellCheck::checkSchedule(CheckReport& report)
             continue;
         ++undecodable;
         report.findings.append(
-            {Kind::Problem, QStringLiteral("Berkas suara \"%1\" tidak dapat diputar (%2; dipakai entri %3): "
+            {Kind::Problem, QStringLiteral("Berkas suara \"%1\" tidak dapat diputar (%2; dipakai %3): "
                                            "bel ini tidak terdengar.")
-                                .arg(present.at(i), problems.value(i), idList(users.value(present.at(i))))});
+                                .arg(present.at(i), problems.value(i), usersText(present.at(i)))});
     }
     if (missing.isEmpty() && undecodable == 0 && !paths.isEmpty())
         report.findings.append(

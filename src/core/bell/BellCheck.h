@@ -6,8 +6,10 @@
 
 #include <utility>
 
+struct BellEntry;
 class LocaleInfo;
 class ProgramFolder;
+class ScheduleConnection;
 class SettingsStore;
 class SoundFileProbe;
 class SystemFacts;
@@ -39,7 +41,7 @@ struct CheckReport
 };
 
 // `lakri --check`: everything that would keep a bell from ringing — entries
-// that can never ring, sound files that are missing or cannot be decoded,
+// that can never ring, sound files (of every timetable) that are missing or cannot be decoded,
 // calendar ranges naming a timetable that is not there or rings nothing,
 // the power-off time, the regional day names, the computer's clock, the
 // audio output, and whether Lakri runs and starts with the desktop — and,
@@ -67,6 +69,8 @@ public:
 
 private:
     void checkSchedule(CheckReport& report);
+    // The sound files of every timetable's entries, each file once.
+    void checkSounds(CheckReport& report, ScheduleConnection& connection, const QList<BellEntry>& regular);
     void checkCalendar(CheckReport& report);
     void checkPowerOff(CheckReport& report);
     void checkLocale(CheckReport& report);

@@ -6,13 +6,9 @@
 
 #include <algorithm>
 
-TodaysBells::Day TodaysBells::read(const QDate& date)
+TodaysBells::Day TodaysBells::dayOf(const QDate& date, const DayChoice& choice, const QList<BellEntry>& entries)
 {
-    Day day{date, m_connection.calendar().chooseFor(date, Database::Wait::Never), {}};
-    if (day.choice.isHoliday())
-        return day;
-    const QList<BellEntry> entries =
-        m_connection.timetable(day.choice.timetable).ringingOn(m_locale.longDayName(date.dayOfWeek()));
+    Day day{date, choice, {}};
     day.byTime.reserve(entries.size());
     for (const BellEntry& entry : entries) {
         if (!day.byTime.contains(entry.time)) // a later entry of the same second never rings
@@ -23,7 +19,23 @@ TodaysBells::Day TodaysBells::read(const QDate& date)
 
 void TodaysBells::resolve(const QDate& date)
 {
-    std::array<Day, 2> days{read(date), read(date.addDays(1))};
+    // The ranges are read once for both days, and a timetable both days ring once:
+    // 1,000 ranges or 500 entries take longer to read than to look through twice.
+    const QList<QDate> dates{date, date.addDays(1)};
+    const QList<DayChoice> choices = m_connection.calendar().chooseFor(dates, Database::Wait::Never);
+    QStringList dayNames;
+    for (const QDate& day : dates)
+        dayNames << m_locale.longDayName(day.dayOfWeek());
+    QList<QList<BellEntry>> entries(dates.size());
+    if (!choices[0].isHoliday() && choices[0].timetable == choices[1].timetable) {
+        entries = m_connection.timetable(choices[0].timetable).ringingOn(dayNames);
+    } else {
+        for (qsizetype i = 0; i < dates.size(); ++i) {
+            if (!choices[i].isHoliday())
+                entries[i] = m_connection.timetable(choices[i].timetable).ringingOn(dayNames[i]);
+        }
+    }
+    std::array<Day, 2> days{dayOf(dates[0], choices[0], entries[0]), dayOf(dates[1], choices[1], entries[1])};
     m_days.swap(days);
 }
 

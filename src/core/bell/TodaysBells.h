@@ -52,7 +52,7 @@ private:
         DayChoice choice;
         QHash<QString, BellEntry> byTime;
     };
-    Day read(const QDate& date);
+    static Day dayOf(const QDate& date, const DayChoice& choice, const QList<BellEntry>& entries);
 
     ScheduleConnection& m_connection;
     LocaleInfo& m_locale;

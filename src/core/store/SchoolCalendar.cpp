@@ -93,12 +93,28 @@ QList<CalendarRange> SchoolCalendar::list(Database::Wait wait)
 
 DayChoice SchoolCalendar::chooseFor(QDate date, Database::Wait wait)
 {
-    DayChoice choice = choose(list(wait), date);
-    if (!choice.isHoliday() && !choice.isRegular() && !TimetableNames(m_db).exists(choice.timetable, wait)) {
-        choice.missingTimetable = choice.timetable;
-        choice.timetable = CalendarRange::kRegular;
+    return chooseFor(QList<QDate>{date}, wait).first();
+}
+
+QList<DayChoice> SchoolCalendar::chooseFor(const QList<QDate>& dates, Database::Wait wait)
+{
+    const QList<CalendarRange> ranges = list(wait);
+    QList<DayChoice> choices;
+    choices.reserve(dates.size());
+    for (const QDate date : dates) {
+        DayChoice choice = choose(ranges, date);
+        const bool sameAsBefore = !choices.isEmpty() && choices.last().rangeId == choice.rangeId;
+        if (sameAsBefore) {
+            choices.append(choices.last());
+            continue;
+        }
+        if (!choice.isHoliday() && !choice.isRegular() && !TimetableNames(m_db).exists(choice.timetable, wait)) {
+            choice.missingTimetable = choice.timetable;
+            choice.timetable = CalendarRange::kRegular;
+        }
+        choices.append(choice);
     }
-    return choice;
+    return choices;
 }
 
 qint64 SchoolCalendar::insert(const CalendarRange& typed)

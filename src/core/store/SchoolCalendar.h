@@ -60,6 +60,8 @@ public:
     // What a date rings: choose() on the stored ranges, and a range naming a
     // timetable that does not exist falls back to the regular week.
     DayChoice chooseFor(QDate date, Database::Wait wait = Database::Wait::Briefly);
+    // chooseFor of each date on one read of the ranges (the bell reads a day and the next together).
+    QList<DayChoice> chooseFor(const QList<QDate>& dates, Database::Wait wait = Database::Wait::Briefly);
 
     // Stores the range and returns its id; one that problemWith refuses throws.
     qint64 add(const CalendarRange& range);

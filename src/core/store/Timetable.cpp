@@ -84,8 +84,14 @@ QList<BellEntry> Timetable::entries(const QString& condition, const QString& ord
 
 QList<BellEntry> Timetable::ringingOn(const QString& regionalName)
 {
+    return ringingOn(QStringList{regionalName}).first();
+}
+
+QList<QList<BellEntry>> Timetable::ringingOn(const QStringList& regionalNames)
+{
+    QList<QList<BellEntry>> days(regionalNames.size());
     if (!readable(false))
-        return {};
+        return days;
     // A full scan gives the rows in stored order, as the lookup of one second
     // through the index on Jam does (its entries of one time are in stored
     // order too). A day name that is NULL rings on no day, as with LIKE.
@@ -96,12 +102,14 @@ QList<BellEntry> Timetable::ringingOn(const QString& regionalName)
             : m_db.query(QStringLiteral("SELECT %1 FROM Jadwal WHERE Nama = ? AND Hari IS NOT NULL ORDER BY rowid")
                              .arg(kColumns),
                          {m_name}, Database::Wait::Never);
-    QList<BellEntry> entries;
     for (; !rows.atEnd(); rows.moveNext()) {
-        if (dayMatches(regionalName, rows.value(0)))
-            entries.append(entryOf(rows));
+        const QString stored = rows.value(0);
+        for (qsizetype i = 0; i < regionalNames.size(); ++i) {
+            if (dayMatches(regionalNames[i], stored))
+                days[i].append(entryOf(rows));
+        }
     }
-    return entries;
+    return days;
 }
 
 QList<BellEntry> Timetable::listDay(const QString& dayName)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -50,6 +51,8 @@ public:
     // second the first rings. Read without waiting for another program's lock:
     // it fails at once instead.
     QList<BellEntry> ringingOn(const QString& regionalName);
+    // ringingOn of each regional day on one read of the timetable (the bell reads a day and the next).
+    QList<QList<BellEntry>> ringingOn(const QStringList& regionalNames);
     // The entries stored under exactly this day name, by time.
     QList<BellEntry> listDay(const QString& dayName);
     // Every entry but the reserved row (numbered 0 or below), by day number and time.

@@ -5,10 +5,10 @@
 struct IcsImport;
 struct Services;
 
-// "Impor .ics…" and "Ekspor .ics…" of the Kalender tab: the school calendar
-// from and to iCalendar files. An import shows what it would add before it
-// stores anything, then stores all of it or nothing; an export is written
-// whole or not at all.
+// "Impor .ics…" and "Ekspor .ics…" of the Kalender tab: the dialogs around
+// IcsTransfer. An import shows what it would add before it stores anything,
+// then stores all of it or nothing; an export is written whole or not at all.
+// The file's reading and writing run off the clock's thread.
 class CalendarIcsTransfer
 {
 public:
@@ -19,21 +19,8 @@ public:
     // Asks for a file name and writes the whole calendar there.
     void exportFile();
 
-    // The question before an import is stored: the reader's summary, timetables named
-    // that this schedule does not have, and the question itself.
+    // The question before an import is stored: the summary and the question itself.
     QString importQuestion(const IcsImport& read);
-    static QString unreadableText(const QString& path)
-    {
-        return QStringLiteral("Berkas kalender \"%1\" tidak dapat dibuka.").arg(path);
-    }
-    static QString notExportedText(const QString& path)
-    {
-        return QStringLiteral("Kalender belum diekspor ke \"%1\".").arg(path);
-    }
-    static QString exportedText(const QString& path, qsizetype ranges)
-    {
-        return QStringLiteral("Kalender (%1 rentang tanggal) sudah diekspor ke \"%2\".").arg(ranges).arg(path);
-    }
 
 private:
     Services& m_services;

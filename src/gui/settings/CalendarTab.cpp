@@ -24,11 +24,13 @@
 namespace {
 constexpr int kIdRole = Qt::UserRole;
 
+// Each swatch is a bordered cell: REGULER's white would vanish on the white page without it.
 QString swatch(const QColor& colour, const QString& name)
 {
     const QString fill = colour.isValid() ? colour.name() : QStringLiteral("#ffffff");
-    return QStringLiteral("<span style=\"background-color:%1;\">&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;%2")
-        .arg(fill, name.toHtmlEscaped());
+    return QStringLiteral("<tr><td width=\"22\" style=\"background-color:%1; border-width:1px; border-style:solid; "
+                          "border-color:%2;\">&nbsp;</td><td>&nbsp;%3</td></tr>")
+        .arg(fill, CalendarTab::swatchBorderColour().name(), name.toHtmlEscaped());
 }
 } // namespace
 
@@ -153,7 +155,8 @@ void CalendarTab::fillLegend()
     QStringList entries{swatch(CalendarMonthView::holidayColour(), CalendarRange::kHoliday)};
     for (const QString& name : m_timetables)
         entries << swatch(m_month->colourOf(name), name);
-    m_legend->setText(entries.join(QStringLiteral("<br>")));
+    m_legend->setText(
+        QStringLiteral("<table cellspacing=\"2\" cellpadding=\"0\">%1</table>").arg(entries.join(QString())));
 }
 
 void CalendarTab::fillList(qint64 selectId)

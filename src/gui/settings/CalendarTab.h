@@ -4,6 +4,7 @@
 #include "store/CalendarRange.h"
 #include "store/SchoolCalendar.h"
 
+#include <QColor>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -33,6 +34,8 @@ public:
     QTreeWidget* rangeList() const { return m_list; }
     QLabel* legend() const { return m_legend; }
 
+    // The edge of each colour in the legend (REGULER's is white, as the page).
+    static QColor swatchBorderColour() { return QColor(0x5f, 0x6b, 0x7a); }
     // Dates as the list and the questions write them.
     static QString dateText(QDate date);
     static QString removeQuestion(const CalendarRange& range);

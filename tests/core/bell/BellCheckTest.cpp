@@ -155,6 +155,43 @@ TEST_F(BellCheckTest, EachProblemOfTheScheduleIsFoundOnce)
     EXPECT_EQ(found.size(), cases.size() + 1) << report.text().toStdString();
 }
 
+// Every timetable's sound files are checked, not only the regular week's (a
+// RAMADAN week is prepared before its range is added): each problem once,
+// naming the timetable and its entries; a file shared is probed once.
+TEST_F(BellCheckTest, TheNamedTimetablesSoundFilesAreCheckedNamingTheTimetable)
+{
+    const QString regularId = add(QStringLiteral("SENIN"), QStringLiteral("07:00:00"), QStringLiteral("Sound/dua.mp3"));
+    program.connection.timetableNames().create(QStringLiteral("RAMADAN"));
+    program.connection.timetableNames().create(QStringLiteral("UJIAN")); // empty: nothing to say
+    Timetable ramadan = program.connection.timetable(QStringLiteral("RAMADAN"));
+    const QStringList files{QStringLiteral("Sound/bel.mp3"), QStringLiteral("Sound/hilang.mp3"),
+                            QStringLiteral("Sound/rusak.mp3"), QStringLiteral("Sound/dua.mp3"), QString()};
+    for (qsizetype i = 0; i < files.size(); ++i)
+        ramadan.add({QStringLiteral("SENIN"), QStringLiteral("07:0%1:00").arg(i), files[i], {}, 1});
+    QHash<QString, QString> idOf; // sound -> the RAMADAN entry's id
+    for (const BellEntry& entry : ramadan.listAll())
+        idOf.insert(entry.sound, QString::number(entry.id));
+
+    const CheckReport report = check();
+    const QStringList found = problems(report);
+    const QString expected[] = {
+        QStringLiteral("hilang.mp3\" tidak ada (dipakai jadwal RAMADAN entri %1)").arg(idOf.value(files[1])),
+        QStringLiteral("rusak.mp3\" tidak dapat diputar (bukan berkas suara; dipakai jadwal RAMADAN entri %1)")
+            .arg(idOf.value(files[2])),
+        QStringLiteral("dua.mp3\" tidak ada (dipakai entri %1; jadwal RAMADAN entri %2)")
+            .arg(regularId, idOf.value(files[3])),
+        QStringLiteral("Jadwal RAMADAN: entri %1 tidak memiliki berkas suara").arg(idOf.value(QString())),
+    };
+    for (const QString& text : expected) {
+        EXPECT_EQ(std::count_if(found.begin(), found.end(), [&](const QString& f) { return f.contains(text); }), 1)
+            << text.toStdString() << "\n"
+            << report.text().toStdString();
+    }
+    EXPECT_EQ(found.size(), qsizetype(std::size(expected))) << report.text().toStdString();
+    EXPECT_EQ(sounds.asked, 2) << "bel.mp3 and rusak.mp3, each once";
+    EXPECT_EQ(report.exitStatus(), 1);
+}
+
 // The entry as the session would read it: one that would not start this
 // Lakri (a full disk once left it empty) is a problem, not "[OK]".
 TEST_F(BellCheckTest, AnAutostartEntryThatWouldNotStartLakriIsAProblem)

@@ -141,6 +141,13 @@ TEST_F(SchoolCalendarStoreTest, ARangeNamingNoTimetableRingsTheRegularWeek)
     EXPECT_EQ(missing.missingTimetable, "RAMADAN");
     EXPECT_NE(missing.rangeId, 0);
     EXPECT_TRUE(calendar().chooseFor(day("2027-03-20")).isHoliday());
+    // Several dates on one read of the ranges decide each as alone (the bell reads a day and the next).
+    const QList<QDate> dates{day("2027-02-28"), day("2027-03-01"), day("2027-03-02"), day("2027-03-11"),
+                             day("2027-03-12"), day("2027-03-13"), day("2027-03-20"), day("2027-03-21")};
+    const QList<DayChoice> together = calendar().chooseFor(dates);
+    ASSERT_EQ(together.size(), dates.size());
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        EXPECT_EQ(together[i], calendar().chooseFor(dates[i])) << dates[i].toString(Qt::ISODate).toStdString();
 
     ASSERT_EQ(program.connection.timetableNames().remove(QStringLiteral("UJIAN")), TimetableNames::Problem::None);
     EXPECT_EQ(calendar().chooseFor(day("2027-03-02")).missingTimetable, "UJIAN");

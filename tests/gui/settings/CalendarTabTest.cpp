@@ -1,5 +1,6 @@
 #include "settings/CalendarTab.h"
 #include "calendar/IcsCalendar.h"
+#include "calendar/IcsTransfer.h"
 #include "settings/CalendarIcsTransfer.h"
 #include "settings/CalendarMonthView.h"
 #include "settings/CalendarRangeDialog.h"
@@ -16,10 +17,12 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -211,6 +214,14 @@ TEST_F(CalendarTabTest, TheMonthShowsWhatEachDateWillRing)
     // The legend names LIBUR and every timetable; a page shown before loses its colours.
     for (const char* name : {"LIBUR", "REGULER", "RAMADAN", "UJIAN"})
         EXPECT_TRUE(tab->legend()->text().contains(QString::fromLatin1(name))) << name;
+    // Every swatch has a drawn edge, so REGULER's white shows on the white page: four edges of at least ten pixels.
+    const QImage legend = tab->legend()->grab().toImage();
+    int edge = 0;
+    for (int y = 0; y < legend.height(); ++y) {
+        for (int x = 0; x < legend.width(); ++x)
+            edge += legend.pixelColor(x, y) == CalendarTab::swatchBorderColour();
+    }
+    EXPECT_GE(edge, 4 * 2 * 10) << "edge pixels drawn";
     tab->monthView()->setCurrentPage(2027, 6);
     EXPECT_FALSE(shownColour(QDate(2027, 3, 10)).isValid()) << "only the shown month is coloured";
 
@@ -341,6 +352,35 @@ TEST_F(CalendarTabTest, ImportShowsWhatItWouldAddThenStoresAllOrNothing)
     EXPECT_EQ(calendar().list().size(), 2);
 }
 
+// Reading and expanding a file runs off the clock's thread, which in the
+// desktop program is the bell's: a timer of that thread goes on firing while
+// a rule repeating every second is walked to its cap (most of a second), and
+// the summary is asked only once the file is read.
+TEST_F(CalendarTabTest, TheClocksThreadGoesOnWhileAnImportIsRead)
+{
+    const QString path = program.dir() + QStringLiteral("/merangkak.ics");
+    writeFile(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Sekolah//Kalender//ID\r\n"
+                    "BEGIN:VEVENT\r\nUID:merangkak@sekolah\r\nDTSTAMP:20261201T000000Z\r\n"
+                    "DTSTART;VALUE=DATE:20270110\r\nRRULE:FREQ=SECONDLY\r\nSUMMARY:Merangkak\r\n"
+                    "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    int beatsBeforeTheQuestion = 0;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        if (program.boxes.shown().isEmpty())
+            ++beatsBeforeTheQuestion;
+    });
+    beat.start();
+    program.boxes.fileAnswers = {path};
+    program.boxes.answers = {BoxAnswer::Yes};
+    button("cmdImporIcs")->click(); // returns once the question is answered and the range stored
+    beat.stop();
+    EXPECT_GT(beatsBeforeTheQuestion, 0) << "the thread waited for the file";
+    ASSERT_EQ(program.boxes.shown().size(), 1);
+    EXPECT_TRUE(program.boxes.shown().last().text.contains(QStringLiteral("berulang terlalu sering")));
+    EXPECT_EQ(calendar().list().size(), 1);
+}
+
 TEST_F(CalendarTabTest, ExportWritesTheWholeCalendarOrKeepsTheOldFile)
 {
     calendar().add({0, QDate(2027, 3, 8), QDate(2027, 3, 12), QStringLiteral("UJIAN"), QStringLiteral("PTS")});
@@ -358,7 +398,7 @@ TEST_F(CalendarTabTest, ExportWritesTheWholeCalendarOrKeepsTheOldFile)
     EXPECT_EQ(back.ranges[0].timetable, "UJIAN") << "the timetable travels with the range";
     EXPECT_EQ(back.ranges[1].note, "Nyepi");
     ASSERT_FALSE(program.boxes.shown().isEmpty());
-    EXPECT_EQ(program.boxes.shown().last().text, CalendarIcsTransfer::exportedText(path, 2));
+    EXPECT_EQ(program.boxes.shown().last().text, IcsTransfer::exportedText(path, 2));
 
     calendar().add({0, QDate(2027, 4, 1), QDate(2027, 4, 1), QStringLiteral("LIBUR"), QStringLiteral("Baru")});
     {
@@ -369,7 +409,7 @@ TEST_F(CalendarTabTest, ExportWritesTheWholeCalendarOrKeepsTheOldFile)
     }
     EXPECT_EQ(bytesOf(path), written) << "the old file stays whole";
     EXPECT_EQ(program.boxes.shown().last().text,
-              MessageBoxes::notStoredText(CalendarIcsTransfer::notExportedText(path), ENOSPC));
+              MessageBoxes::notStoredText(IcsTransfer::notExportedText(path), ENOSPC));
     EXPECT_TRUE(
         QDir(program.dir()).entryList({QStringLiteral(".kalender.ics*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
