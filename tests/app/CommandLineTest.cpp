@@ -6,6 +6,7 @@
 #include "platform/SystemFacts.h"
 #include "shell/SettingsKeys.h"
 #include "store/Database.h"
+#include "support/CalendarFixtures.h"
 #include "support/DiskFaults.h"
 #include "support/EngineTestProgram.h"
 #include "support/Fakes.h"
@@ -131,33 +132,6 @@ Answered answerOn(EngineTestProgram& program, const QStringList& arguments)
     return answered;
 }
 
-const QByteArray kHolidays = "BEGIN:VCALENDAR\r\n"
-                             "VERSION:2.0\r\n"
-                             "PRODID:-//Sekolah//Kalender//ID\r\n"
-                             "BEGIN:VEVENT\r\n"
-                             "UID:libur-semester@sekolah\r\n"
-                             "DTSTAMP:20261201T000000Z\r\n"
-                             "DTSTART;VALUE=DATE:20261221\r\n"
-                             "DTEND;VALUE=DATE:20270102\r\n"
-                             "SUMMARY:Libur semester ganjil\r\n"
-                             "END:VEVENT\r\n"
-                             "BEGIN:VEVENT\r\n"
-                             "UID:rapat@sekolah\r\n"
-                             "DTSTAMP:20261201T000000Z\r\n"
-                             "DTSTART:20261216T090000\r\n"
-                             "DTEND:20261216T110000\r\n"
-                             "SUMMARY:Rapat guru\r\n"
-                             "END:VEVENT\r\n"
-                             "BEGIN:VEVENT\r\n"
-                             "UID:pts@sekolah\r\n"
-                             "DTSTAMP:20261201T000000Z\r\n"
-                             "DTSTART;VALUE=DATE:20270308\r\n"
-                             "DTEND;VALUE=DATE:20270313\r\n"
-                             "SUMMARY:Penilaian tengah semester\r\n"
-                             "X-LAKRI-JADWAL:PTS\r\n"
-                             "END:VEVENT\r\n"
-                             "END:VCALENDAR\r\n";
-
 // `--kalender-impor FILE` prints the tab's summary and stores every range, or
 // says on stderr why it stored none (status 1; 2 without a file).
 TEST(CommandLineCalendarFileTest, ImportPrintsTheSummaryThenStoresAllOrSaysWhyNothing)
@@ -171,11 +145,11 @@ TEST(CommandLineCalendarFileTest, ImportPrintsTheSummaryThenStoresAllOrSaysWhyNo
         const char* said; // on stdout when stored, else on stderr
         qsizetype stored;
     } cases[] = {
-        {"a calendar", kHolidays, false, 0, "Jadwal PTS belum ada di sini", 2},
+        {"a calendar", kSchoolCalendarIcs, false, 0, "Jadwal PTS belum ada di sini", 2},
         {"not a calendar", "bukan kalender", false, 1, "bukan berkas kalender iCalendar", 0},
         {"missing", {}, false, 1, "tidak ditemukan", 0},
         {"too large", QByteArray(IcsTransfer::kLargestFile + 1, 'x'), false, 1, "terlalu besar", 0},
-        {"schedule locked", kHolidays, true, 1, "Kalender tidak diubah: jadwal", 0},
+        {"schedule locked", kSchoolCalendarIcs, true, 1, "Kalender tidak diubah: jadwal", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +169,7 @@ TEST(CommandLineCalendarFileTest, ImportPrintsTheSummaryThenStoresAllOrSaysWhyNo
         const QString& said = c.status == 0 ? answered.out : answered.err;
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
         if (c.status == 0) {
-            const IcsImport read = IcsCalendar::read(kHolidays, program.clock.now().date());
+            const IcsImport read = IcsCalendar::read(kSchoolCalendarIcs, program.clock.now().date());
             EXPECT_TRUE(answered.out.startsWith(read.summary())) << answered.out.toStdString();
             EXPECT_TRUE(answered.out.contains(QStringLiteral("1 acara berjam dilewati")));
             EXPECT_TRUE(answered.out.endsWith(QStringLiteral("2 rentang tanggal sudah disimpan ke kalender.\n")));

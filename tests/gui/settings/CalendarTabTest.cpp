@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/SchoolCalendar.h"
 #include "store/TimetableNames.h"
+#include "support/CalendarFixtures.h"
 #include "support/DiskFaults.h"
 #include "support/Eventually.h"
 #include "support/TestFiles.h"
@@ -260,43 +261,13 @@ TEST_F(CalendarTabTest, HolidayTodayAsksThenAddsTodayAsLibur)
     EXPECT_EQ(calendar().list().size(), 1);
 }
 
-// A calendar as a calendar program exports it: folded lines, a multi-day event with
-// its end exclusive, a timed event, and one carrying a timetable this schedule lacks.
-const QByteArray kExported = "BEGIN:VCALENDAR\r\n"
-                             "VERSION:2.0\r\n"
-                             "PRODID:-//Sekolah//Kalender//ID\r\n"
-                             "BEGIN:VEVENT\r\n"
-                             "UID:libur-semester@sekolah\r\n"
-                             "DTSTAMP:20261201T000000Z\r\n"
-                             "DTSTART;VALUE=DATE:20261221\r\n"
-                             "DTEND;VALUE=DATE:20270102\r\n"
-                             "SUMMARY:Libur semester gan\r\n"
-                             " jil\r\n"
-                             "END:VEVENT\r\n"
-                             "BEGIN:VEVENT\r\n"
-                             "UID:rapat@sekolah\r\n"
-                             "DTSTAMP:20261201T000000Z\r\n"
-                             "DTSTART:20261216T090000\r\n"
-                             "DTEND:20261216T110000\r\n"
-                             "SUMMARY:Rapat guru\r\n"
-                             "END:VEVENT\r\n"
-                             "BEGIN:VEVENT\r\n"
-                             "UID:pts@sekolah\r\n"
-                             "DTSTAMP:20261201T000000Z\r\n"
-                             "DTSTART;VALUE=DATE:20270308\r\n"
-                             "DTEND;VALUE=DATE:20270313\r\n"
-                             "SUMMARY:Penilaian tengah semester\r\n"
-                             "X-LAKRI-JADWAL:PTS\r\n"
-                             "END:VEVENT\r\n"
-                             "END:VCALENDAR\r\n";
-
 // What the file brings is shown before anything is stored; No stores nothing, a failure stores
 // nothing, Yes stores every range.
 TEST_F(CalendarTabTest, ImportShowsWhatItWouldAddThenStoresAllOrNothing)
 {
     const QString path = program.dir() + QStringLiteral("/libur.ics");
-    writeFile(path, kExported);
-    const IcsImport expected = IcsCalendar::read(kExported, QDate(2026, 12, 14));
+    writeFile(path, kSchoolCalendarIcs);
+    const IcsImport expected = IcsCalendar::read(kSchoolCalendarIcs, QDate(2026, 12, 14));
     ASSERT_EQ(expected.ranges.size(), 2);
     ASSERT_EQ(expected.timedSkipped, 1);
 
