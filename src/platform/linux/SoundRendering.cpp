@@ -6,6 +6,7 @@
 #include "GstSoundDevice.h"
 #include "Logging.h"
 #include "PcmDecoding.h"
+#include "SoundFileProbe.h"
 #include "WavFile.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -94,30 +96,25 @@ HelperRun runHelper(const QString& program, const QStringList& arguments, millis
     }
 
     const auto until = steady_clock::now() + deadline;
-    bool open = true;
-    int waitStatus = 0;
-    for (;;) {
-        const auto left = duration_cast<milliseconds>(until - steady_clock::now());
-        if (left <= milliseconds::zero())
-            break;
-        if (!open) {
-            // Standard error closed: it is ending; look again shortly.
-            if (waitpid(pid, &waitStatus, WNOHANG) == pid) {
-                run.ended = true;
-                break;
-            }
-            usleep(10000);
-            continue;
-        }
+    const auto readErrors = [&](int waitMs) {
         pollfd readable{errorPipe[0], POLLIN, 0};
-        if (poll(&readable, 1, int(std::min<milliseconds::rep>(left.count(), 1000))) <= 0)
-            continue;
+        if (poll(&readable, 1, waitMs) <= 0)
+            return false;
         char chunk[4096];
         const ssize_t got = read(errorPipe[0], chunk, sizeof chunk);
-        if (got > 0)
-            run.errors = (run.errors + QByteArray(chunk, got)).right(kKeptErrorBytes);
-        else if (got == 0 || errno != EINTR)
-            open = false;
+        if (got <= 0)
+            return false;
+        run.errors = (run.errors + QByteArray(chunk, got)).right(kKeptErrorBytes);
+        return true;
+    };
+    int waitStatus = 0;
+    // Its end is looked for every 50 ms: a child of its own may keep standard error open.
+    while (!run.ended && steady_clock::now() < until) {
+        if (!readErrors(50))
+            std::this_thread::sleep_for(milliseconds(5));
+        run.ended = waitpid(pid, &waitStatus, WNOHANG) == pid;
+    }
+    while (run.ended && readErrors(0)) {
     }
     close(errorPipe[0]);
     if (!run.ended) {
@@ -147,7 +144,33 @@ SoundRendering::SoundRendering(QString cacheFolder, QString helper)
         m_folder =
             QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Lakri/rendered");
     if (m_helper.isEmpty())
-        m_helper = QCoreApplication::applicationDirPath() + QStringLiteral("/lakri-render");
+        m_helper = defaultHelper();
+}
+
+QString SoundRendering::defaultHelper()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/lakri-render");
+}
+
+std::optional<QString> SoundRendering::problemOf(const QString& path, const QString& helper)
+{
+    // The probe's own time for the file, and the helper's start.
+    constexpr milliseconds deadline{GstSoundFileProbe::kFileDeadlineMs + 5000};
+    const HelperRun run = runHelper(helper, {QStringLiteral("--check"), path}, deadline);
+    if (!run.failure.isEmpty()) {
+        qCWarning(lcSound) << "the helper" << helper << "did not start to check" << path << ":" << run.failure;
+        return std::nullopt;
+    }
+    if (!run.ended)
+        return QStringLiteral("tidak selesai dibaca dalam %1 detik").arg(GstSoundFileProbe::kFileDeadlineMs / 1000);
+    if (run.status == 0)
+        return QString();
+    if (run.status == 1) {
+        // Its answer is the last line; GStreamer may have warned before it.
+        const QList<QByteArray> lines = run.errors.trimmed().split('\n');
+        return QString::fromUtf8(lines.last()).trimmed();
+    }
+    return QStringLiteral("berkas suara tidak dapat diurai"); // the decoder crashed on it
 }
 
 void SoundRendering::useHelper(const QString& program, milliseconds deadline)

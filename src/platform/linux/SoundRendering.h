@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 // Bells whose decoder is heavy are played from PCM. Each such file is rendered
 // once into a WAV file in the cache folder, by the helper program lakri-render
@@ -44,6 +45,13 @@ public:
     int renders() const { return m_renders; }
     // Another helper program and time limit (tests, the bench).
     void useHelper(const QString& program, std::chrono::milliseconds deadline = kHelperDeadline);
+
+    // Whether path decodes, asked of the helper in a process of its own so
+    // a check loads no heavy decoder either: empty when it does, else why not
+    // (as GstSoundFileProbe says it); nullopt when the helper did not start.
+    static std::optional<QString> problemOf(const QString& path, const QString& helper = defaultHelper());
+    // lakri-render beside this program.
+    static QString defaultHelper();
 
     // The helper's work: source decoded whole and written as a WAV file to
     // target through the atomic writer. Empty when done, else why not.

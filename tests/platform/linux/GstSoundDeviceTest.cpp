@@ -716,4 +716,20 @@ TEST_F(GstSoundDeviceRenderingTest, ARenderingThatFailsOrHangsLeavesTheBellToPla
     }
 }
 
+// A check of the schedule prerolls a WMA or MIDI file in the helper, so it
+// loads no heavy decoder into the bells' process either; it says what the
+// probe here would say, and a helper that does not start leaves the file to
+// be prerolled here.
+TEST_F(GstSoundDeviceRenderingTest, AFileTheBellsPlayFromARenderingIsCheckedByTheHelper)
+{
+    const QString broken = file("rusak.wma");
+    ASSERT_TRUE(writeFile(broken, QByteArray(4096, 'x')));
+    EXPECT_EQ(SoundRendering::problemOf(wma, builtHelper()), std::optional<QString>(QString()));
+    const std::optional<QString> brokenAnswer = SoundRendering::problemOf(broken, builtHelper());
+    ASSERT_TRUE(brokenAnswer.has_value());
+    EXPECT_EQ(*brokenAnswer, GstSoundFileProbe::problemsHere({broken}).value(0));
+    EXPECT_FALSE(brokenAnswer->isEmpty());
+    EXPECT_FALSE(SoundRendering::problemOf(wma, file("tidak-ada")).has_value());
+}
+
 } // namespace
