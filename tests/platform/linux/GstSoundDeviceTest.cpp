@@ -1,4 +1,5 @@
 #include "platform/linux/GstSoundDevice.h"
+#include "platform/linux/SoundPreparation.h"
 #include "platform/linux/SoundRendering.h"
 #include "platform/SoundFileProbe.h"
 #include "platform/WavFile.h"
@@ -651,7 +652,8 @@ TEST_F(GstSoundDeviceRenderingTest, AWmaBellPlaysFromItsRenderingMadeAgainWhenTh
     ASSERT_TRUE(eventually([&] { return !rendering.renderedPath(wma).isEmpty(); }, 20000)) << "not rendered again";
     EXPECT_EQ(rendering.renders(), 2);
     EXPECT_NE(rendering.renderedPath(wma), first);
-    EXPECT_FALSE(QFile::exists(first)) << "the old rendering was left in the cache";
+    // Removed once the helper has ended, a moment after the new rendering is in place.
+    EXPECT_TRUE(eventually([&] { return !QFile::exists(first); })) << "the old rendering was left in the cache";
     ASSERT_TRUE(playsToEnd(wma));
     EXPECT_NEAR(device.lengthMs(wma), 2000, 120);
 
