@@ -30,9 +30,9 @@
 #include "platform/JsonFile.h"
 #include "platform/linux/GstHandle.h"
 #include "platform/linux/GstSoundDevice.h"
-#include "platform/linux/MidiRendering.h"
 #include "platform/linux/SnapcastOutput.h"
 #include "platform/linux/SoundPreparation.h"
+#include "platform/linux/SoundRendering.h"
 #include "platform/WavFile.h"
 #include "shell/PowerOffTime.h"
 #include "shell/Services.h"
@@ -551,6 +551,12 @@ const Format kFormats[] = {{"wav", ""},
                            {"wma", "audio/x-raw,channels=2,format=F32LE ! avenc_wmav2 bitrate=128000 ! asfmux"},
                            {"mid", "midi"}};
 
+// The bench runs from its own folder: MIDI and WMA are rendered by the built program folder's helper.
+void useBuiltHelper(GstSoundDevice& device)
+{
+    device.rendering().useHelper(ProgramRun::builtProgramFolder() + QStringLiteral("/lakri-render"));
+}
+
 bool writeSound(const QString& path, const Format& format, int ms)
 {
     bool made = false;
@@ -560,7 +566,7 @@ bool writeSound(const QString& path, const Format& format, int ms)
         made = SoundFixtures::writeWav(path, ms, 660.0);
     else
         made = SoundFixtures::writeEncoded(path, ms, QString::fromLatin1(format.encoder), 660.0);
-    // An old stamp, as a file copied in long ago has (a fresh one is not trusted for the MIDI rendering).
+    // An old stamp, as a file copied in long ago has (a fresh one is not trusted for a rendering).
     QFile file(path);
     return made && file.open(QIODevice::ReadWrite) &&
            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
@@ -715,6 +721,7 @@ void formatOnset(const QString& name)
         return;
     const QString output = benchOutput();
     GstSoundDevice device(output);
+    useBuiltHelper(device);
     SystemClock clock;
     Bench bench(device, clock);
     const QString path = bench.filePath(QStringLiteral("bel.") + name);
@@ -832,6 +839,7 @@ void soak(int soakMinutes)
     std::printf("soak (%d min, output %s): resident memory in MB\n", soakMinutes, output.toUtf8().constData());
     std::printf("start (before the device): %.1f\n", residentKb() / 1024.0);
     GstSoundDevice device(output);
+    useBuiltHelper(device);
     device.expect(paths);
     QElapsedTimer clock;
     clock.start();
@@ -865,8 +873,8 @@ void soak(int soakMinutes)
     QTimer::singleShot(soakMinutes * 60000, &loop, &QEventLoop::quit);
     loop.exec();
     const qint64 end = residentKb();
-    std::printf("soak: %lld plays, peak %.1f MB, after the first minute %.1f MB, at the end %.1f MB, MIDI renders %d\n",
-                plays, peak / 1024.0, afterWarmUp / 1024.0, end / 1024.0, device.midiRendering().renders());
+    std::printf("soak: %lld plays, peak %.1f MB, after the first minute %.1f MB, at the end %.1f MB, renders %d\n",
+                plays, peak / 1024.0, afterWarmUp / 1024.0, end / 1024.0, device.rendering().renders());
 }
 
 // A process's resident memory now and at its highest so far (kB), from /proc.

@@ -53,6 +53,7 @@ cat >"$work/expected" <<'EOF'
 ./usr/lib/lakri/Sound
 ./usr/lib/lakri/lakri
 ./usr/lib/lakri/lakri-bel
+./usr/lib/lakri/lakri-render
 ./usr/share/applications/lakri.desktop
 ./usr/share/doc/lakri/changelog.Debian.gz
 ./usr/share/doc/lakri/PANDUAN.md
@@ -82,7 +83,7 @@ check "no file of the package lies in /var: the school's files are not package f
     bash -c "! grep -q ' \./var/' '$work/contents'"
 check "every entry belongs to root" bash -c "awk '{print \$2}' '$work/contents' | grep -qv '^root/root$' && exit 1 || exit 0"
 check "the shipped schedule is the built one" cmp -s "$root/usr/share/lakri/Lakri.db3" "$build/Lakri/Lakri.db3"
-check "the programs are stripped" bash -c "! file '$root/usr/lib/lakri/lakri' '$root/usr/lib/lakri/lakri-bel' '$root/usr/bin/vemtra' | grep -q 'not stripped'"
+check "the programs are stripped" bash -c "! file '$root/usr/lib/lakri/lakri' '$root/usr/lib/lakri/lakri-bel' '$root/usr/lib/lakri/lakri-render' '$root/usr/bin/vemtra' | grep -q 'not stripped'"
 
 echo "== control"
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -2,7 +2,7 @@
 
 #include <QtEndian>
 
-QByteArray wavFile(const QByteArray& samples, quint32 sampleRate)
+QByteArray wavFile(const QByteArray& samples, quint32 sampleRate, quint16 channels)
 {
     QByteArray wav;
     const auto u32 = [&wav](quint32 v) {
@@ -18,11 +18,11 @@ QByteArray wavFile(const QByteArray& samples, quint32 sampleRate)
     wav.append("WAVEfmt ");
     u32(16); // format chunk size
     u16(1);  // PCM
-    u16(1);  // mono
+    u16(channels);
     u32(sampleRate);
-    u32(sampleRate * 2); // bytes per second
-    u16(2);              // bytes per sample frame
-    u16(16);             // bits per sample
+    u32(sampleRate * 2 * channels); // bytes per second
+    u16(2 * channels);              // bytes per sample frame
+    u16(16);                        // bits per sample
     wav.append("data");
     u32(quint32(samples.size()));
     return wav + samples;

@@ -2,5 +2,5 @@
 
 #include <QByteArray>
 
-// A 16-bit mono PCM WAV file around the given little-endian samples.
-QByteArray wavFile(const QByteArray& samples, quint32 sampleRate);
+// A 16-bit PCM WAV file around the given little-endian interleaved samples.
+QByteArray wavFile(const QByteArray& samples, quint32 sampleRate, quint16 channels = 1);

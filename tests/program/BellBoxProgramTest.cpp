@@ -13,9 +13,11 @@
 #include "support/ProgramRun.h"
 #include "support/RawConnection.h"
 #include "support/ScheduleLocks.h"
+#include "support/SoundFixtures.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -178,6 +180,41 @@ TEST(BellBoxProgramTest, RingsWithoutAnyWindowLibraryAndEndsCleanlyOnSigterm)
     EXPECT_EQ(box.exitStatus(), QProcess::NormalExit) << "SIGTERM killed the bell box instead of ending it";
     EXPECT_EQ(box.exitCode(), 0);
     EXPECT_TRUE(recorded.journal().contains("\tselesai")) << recorded.journal().toStdString();
+}
+
+// A WMA bell rings at its second from the WAV the helper rendered ahead of
+// it: the bell box itself never maps libav (its plugin and the libraries it
+// pulls in hold some 32 MB).
+TEST(BellBoxProgramTest, AWmaBellRingsFromItsRenderingWithoutLibavInTheBellBox)
+{
+    RecordedRun recorded;
+    const QString wma = QDir(recorded.run.dir()).filePath(QStringLiteral("Sound/lonceng.wma"));
+    if (!SoundFixtures::writeWma(wma, 1000))
+        GTEST_SKIP() << "no WMA encoder (libav) installed";
+    QFile file(wma);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    file.close();
+    const QDateTime due = wholeSecondIn(8); // the day's sounds are rendered once the schedule is read
+    {
+        auto database = Database::openExisting(recorded.run.databasePath());
+        Timetable(*database).add({DayNames::name(due.date().dayOfWeek()), TimeText::from(due.time()),
+                                  QStringLiteral("Sound/lonceng.wma"), QStringLiteral("UJI"), due.date().dayOfWeek()});
+    }
+    QProcess& box = recorded.run.startBellBox();
+    const qint64 delay = ProgramRun::audioAfter(box, recorded.audio, due);
+    ASSERT_GE(delay, 0) << "no audio reached the output";
+    EXPECT_LT(delay, 500) << "rang late";
+    ASSERT_TRUE(eventually([&] { return recorded.journal().contains("hasil=berbunyi"); }))
+        << recorded.journal().toStdString();
+
+    const QDir cache(recorded.run.environment().value(QStringLiteral("XDG_CACHE_HOME")) +
+                     QStringLiteral("/Lakri/rendered"));
+    EXPECT_EQ(cache.entryList({QStringLiteral("*.wav")}, QDir::Files).size(), 1) << "no rendering in the cache";
+    const QByteArray maps = mapsOf(box.processId());
+    EXPECT_TRUE(maps.contains("libgstreamer")) << "the maps were not read";
+    EXPECT_FALSE(maps.contains("libgstlibav")) << "the bell box loaded libav's plugin";
+    EXPECT_FALSE(maps.contains("libavcodec")) << "the bell box maps libavcodec";
 }
 
 TEST(BellBoxProgramTest, WithoutAScheduleItSaysSoAndTriesAgainUntilOneAppearsThenRingsIt)

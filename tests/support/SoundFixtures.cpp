@@ -31,6 +31,13 @@ bool writeMp3(const QString& path, int milliseconds, double frequency)
     return writeEncoded(path, milliseconds, QStringLiteral("lamemp3enc"), frequency);
 }
 
+bool writeWma(const QString& path, int milliseconds, double frequency)
+{
+    return writeEncoded(path, milliseconds,
+                        QStringLiteral("audio/x-raw,channels=2,format=F32LE ! avenc_wmav2 bitrate=128000 ! asfmux"),
+                        frequency);
+}
+
 bool writeMidi(const QString& path, int key)
 {
     // One track at 96 ticks a quarter (120 beats a minute by default): tubular

@@ -3,9 +3,9 @@
 #include "FileNameBytes.h"
 #include "GstHandle.h"
 #include "Logging.h"
-#include "MidiRendering.h"
 #include "SoundFailure.h"
 #include "SoundPreparation.h"
+#include "SoundRendering.h"
 #include "WavFile.h"
 
 #include <QDateTime>
@@ -331,7 +331,7 @@ void raiseMidiGain(GstBin*, GstBin*, GstElement* element, gpointer)
     if (!factory || g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fluiddec") != 0)
         return;
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "synth-gain"))
-        g_object_set(element, "synth-gain", MidiRendering::kGain, nullptr);
+        g_object_set(element, "synth-gain", SoundRendering::kGain, nullptr);
 }
 
 // An audio sink that keeps time (pulsesink, alsasink) places a sound by its
@@ -369,10 +369,10 @@ class SoundWorker
 {
 public:
     SoundWorker(std::shared_ptr<Control> control, std::shared_ptr<Shared> shared, QStringList candidates,
-                milliseconds retryAfter, std::shared_ptr<MidiRendering> midi,
+                milliseconds retryAfter, std::shared_ptr<SoundRendering> rendering,
                 std::shared_ptr<SoundPreparation> preparation)
         : m_control(std::move(control)), m_shared(std::move(shared)), m_candidates(std::move(candidates)),
-          m_retryAfter(retryAfter), m_midi(std::move(midi)), m_preparation(std::move(preparation))
+          m_retryAfter(retryAfter), m_rendering(std::move(rendering)), m_preparation(std::move(preparation))
     {
     }
 
@@ -537,12 +537,13 @@ private:
         gst_bus_set_flushing(bus.get(), FALSE);
     }
 
-    // What the player opens for path: a MIDI file's rendering once there is
-    // one; until then the file itself, and its rendering is asked for.
+    // What the player opens for path: the rendering of a file played from one
+    // (MIDI, WMA) once there is one; until then the file itself, and its
+    // rendering is asked for.
     QByteArray uriFor(const QString& path)
     {
-        if (MidiRendering::isMidi(path)) {
-            const QString rendered = m_midi->renderedPath(path);
+        if (SoundRendering::isRendered(path)) {
+            const QString rendered = m_rendering->renderedPath(path);
             if (!rendered.isEmpty())
                 return GstSoundDevice::fileUri(rendered);
             m_preparation->expect({path});
@@ -761,7 +762,7 @@ private:
     milliseconds m_retryAfter;
     milliseconds m_playOutAfterEnd{0};                 // how long the output may still play after the end
     std::optional<steady_clock::time_point> m_endedAt; // the end reached the output, still playing out
-    std::shared_ptr<MidiRendering> m_midi;
+    std::shared_ptr<SoundRendering> m_rendering;
     std::shared_ptr<SoundPreparation> m_preparation;
 };
 
@@ -801,8 +802,8 @@ QStringList GstSoundDevice::outputCandidates(const QString& sinkDescription)
 GstSoundDevice::GstSoundDevice(const QString& sinkDescription) : GstSoundDevice(outputCandidates(sinkDescription)) {}
 
 GstSoundDevice::GstSoundDevice(QStringList outputs, milliseconds retryAfter)
-    : m_shared(std::make_shared<Shared>()), m_midi(std::make_shared<MidiRendering>()),
-      m_preparation(std::make_shared<SoundPreparation>(m_midi)), m_candidates(std::move(outputs)),
+    : m_shared(std::make_shared<Shared>()), m_rendering(std::make_shared<SoundRendering>()),
+      m_preparation(std::make_shared<SoundPreparation>(m_rendering)), m_candidates(std::move(outputs)),
       m_retryAfter(retryAfter)
 {
     m_watchdog.setInterval(kWatchInterval);
@@ -859,8 +860,8 @@ void GstSoundDevice::startWorker(int firstCandidate)
     }
     m_control->thread =
         std::thread([control = m_control, shared = m_shared, candidates = m_candidates, retryAfter = m_retryAfter,
-                     midi = m_midi, preparation = m_preparation, firstCandidate]() mutable {
-            SoundWorker(std::move(control), std::move(shared), std::move(candidates), retryAfter, std::move(midi),
+                     rendering = m_rendering, preparation = m_preparation, firstCandidate]() mutable {
+            SoundWorker(std::move(control), std::move(shared), std::move(candidates), retryAfter, std::move(rendering),
                         std::move(preparation))
                 .run(firstCandidate);
         });

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class MidiRendering;
+class SoundRendering;
 class SoundPreparation;
 
 // The sound device on GStreamer. Everything GStreamer does (starting up,
@@ -48,7 +48,7 @@ public:
     // play then only starts it. Another play, or a prepare of another file,
     // drops it.
     void prepare(const QString& path) override;
-    // Loads the formats' decoders and renders the MIDI files, on a thread of their own.
+    // Loads the formats' decoders and renders the files played from a rendering, on a thread of their own.
     void expect(const QStringList& paths) override;
     // kUnknown while the sound is still being opened or its length is not yet known.
     qint64 lengthMs(const QString& path) override;
@@ -68,7 +68,7 @@ public:
     QString preparedPath() const;
     // Plays that started a prepared file.
     int preparedPlays() const;
-    MidiRendering& midiRendering() { return *m_midi; }
+    SoundRendering& rendering() { return *m_rendering; }
     SoundPreparation& preparation() { return *m_preparation; }
 
     // The outputs tried in turn.
@@ -104,7 +104,7 @@ private:
     void retryOutputs(const QString& path);
 
     std::shared_ptr<Shared> m_shared;
-    std::shared_ptr<MidiRendering> m_midi;
+    std::shared_ptr<SoundRendering> m_rendering;
     std::shared_ptr<SoundPreparation> m_preparation; // shared with the workers, which may outlive the device
     std::shared_ptr<Control> m_control;              // the current worker's; null when no output is left to try
     std::vector<std::shared_ptr<Control>> m_stuck;   // workers given up, until they return

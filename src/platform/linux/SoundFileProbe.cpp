@@ -3,6 +3,7 @@
 #include "GstHandle.h"
 #include "GstSoundDevice.h"
 #include "SoundFailure.h"
+#include "SoundRendering.h"
 
 #include <atomic>
 #include <thread>
@@ -51,14 +52,34 @@ QString probe(GstElement* playbin, const QString& path)
 
 QStringList GstSoundFileProbe::problems(const QStringList& paths)
 {
+    return probeAll(paths, true);
+}
+
+QStringList GstSoundFileProbe::problemsHere(const QStringList& paths)
+{
+    return probeAll(paths, false);
+}
+
+QStringList GstSoundFileProbe::probeAll(const QStringList& paths, bool renderedByHelper)
+{
     GstSoundDevice::initialise();
     std::vector<QString> answers(size_t(paths.size()));
     std::atomic<qsizetype> next{0};
     auto work = [&] {
-        const GstHandle<GstElement> playbin{makePlaybin()};
-        for (qsizetype i = next++; i < paths.size(); i = next++)
-            answers[size_t(i)] =
-                playbin ? probe(playbin.get(), paths.at(i)) : QStringLiteral("GStreamer tidak dapat dipakai");
+        GstHandle<GstElement> playbin; // made at the first file prerolled here
+        for (qsizetype i = next++; i < paths.size(); i = next++) {
+            const QString& path = paths.at(i);
+            if (renderedByHelper && SoundRendering::isRendered(path) &&
+                SoundFailures::ofFile(path) == SoundFailure::None) {
+                if (const std::optional<QString> answer = SoundRendering::problemOf(path)) {
+                    answers[size_t(i)] = *answer;
+                    continue;
+                }
+            }
+            if (!playbin)
+                playbin.reset(makePlaybin());
+            answers[size_t(i)] = playbin ? probe(playbin.get(), path) : QStringLiteral("GStreamer tidak dapat dipakai");
+        }
     };
     std::vector<std::thread> threads;
     for (int n = 0; n < std::min<qsizetype>(kThreads, paths.size()); ++n)

@@ -4,7 +4,7 @@
 #include "GstHandle.h"
 #include "GstSoundDevice.h"
 #include "Logging.h"
-#include "MidiRendering.h"
+#include "SoundRendering.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -21,7 +21,7 @@ constexpr GstClockTime kOpenDeadline = 10 * GST_SECOND;
 
 struct SoundPreparation::State
 {
-    std::shared_ptr<MidiRendering> midi;
+    std::shared_ptr<SoundRendering> rendering;
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::deque<QString> queue;
@@ -51,11 +51,11 @@ struct SoundPreparation::State
 
     void work(const QString& path)
     {
-        if (MidiRendering::isMidi(path)) {
-            // The bell plays the rendering, never the synthesiser: no decoders to load.
-            midi->render(path);
+        // The bell plays the rendering, never the heavy decoder: none loaded
+        // here. A file that cannot be rendered is played directly: its
+        // decoders are loaded as any format's.
+        if (SoundRendering::isRendered(path) && (rendering->render(path) || !rendering->cannotRender(path)))
             return;
-        }
         const QString format = QFileInfo(path).suffix().toLower();
         {
             const std::lock_guard lock(mutex);
@@ -71,9 +71,9 @@ struct SoundPreparation::State
     }
 };
 
-SoundPreparation::SoundPreparation(std::shared_ptr<MidiRendering> midi) : m_state(std::make_shared<State>())
+SoundPreparation::SoundPreparation(std::shared_ptr<SoundRendering> rendering) : m_state(std::make_shared<State>())
 {
-    m_state->midi = std::move(midi);
+    m_state->rendering = std::move(rendering);
     m_state->thread = std::thread([state = m_state] {
         GstSoundDevice::initialise();
         state->run();

@@ -1,18 +1,22 @@
 #include "platform/linux/GstSoundDevice.h"
-#include "platform/linux/MidiRendering.h"
+#include "platform/linux/SoundPreparation.h"
+#include "platform/linux/SoundRendering.h"
 #include "platform/SoundFileProbe.h"
 #include "platform/WavFile.h"
 #include "support/EnvironmentGuard.h"
 #include "support/Eventually.h"
 #include "support/HangingOutput.h"
 #include "support/PrivateSoundServer.h"
+#include "support/ProgramRun.h"
 #include "support/SoundFailurePrinter.h"
 #include "support/SoundFixtures.h"
 #include "support/TestFiles.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -20,6 +24,8 @@
 #include <QtMath>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 
@@ -535,9 +541,23 @@ TEST(GstSoundDeviceServerTest, ABellHeldPausedStartsAtOnceAndEndsOnlyOnceItHasPl
     EXPECT_EQ(device.lastPlay().outcome, SoundDevice::PlayReport::Outcome::Started);
 }
 
+// The rendering helper of the built program folder (the test runs from its own folder).
+QString builtHelper()
+{
+    return ProgramRun::builtProgramFolder() + QStringLiteral("/lakri-render");
+}
+
+// A file copied in long ago: its stamp is old enough to be trusted.
+bool age(const QString& path, int seconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+}
+
 TEST(GstSoundDeviceMidiTest, AMidiFileIsRenderedOnceAndAgainWhenItChanges)
 {
-    if (!MidiRendering::canSynthesise())
+    if (!SoundRendering::canSynthesise())
         GTEST_SKIP() << "no MIDI synthesiser installed";
     QTemporaryDir dir;
     const QString midi = dir.filePath(QStringLiteral("lonceng.mid"));
@@ -550,7 +570,8 @@ TEST(GstSoundDeviceMidiTest, AMidiFileIsRenderedOnceAndAgainWhenItChanges)
     };
     ASSERT_TRUE(age(600));
     GstSoundDevice device(QString::fromLatin1(kNullSink));
-    MidiRendering& rendering = device.midiRendering();
+    SoundRendering& rendering = device.rendering();
+    rendering.useHelper(builtHelper());
     const auto playToEnd = [&] {
         device.play(midi);
         return eventually([&] { return device.lengthMs(midi) > 0 && device.positionMs(midi) == device.lengthMs(midi); },
@@ -579,6 +600,138 @@ TEST(GstSoundDeviceMidiTest, AMidiFileIsRenderedOnceAndAgainWhenItChanges)
     device.expect({other});
     ASSERT_TRUE(eventually([&] { return !rendering.renderedPath(other).isEmpty(); }, 15000));
     EXPECT_EQ(rendering.renders(), 3);
+}
+
+class GstSoundDeviceRenderingTest : public GstSoundDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        wma = file("lonceng.wma");
+        if (!SoundFixtures::writeWma(wma, 1000))
+            GTEST_SKIP() << "no WMA encoder (libav) installed";
+        ASSERT_TRUE(age(wma, 600));
+    }
+    bool playsToEnd(const QString& path)
+    {
+        device.play(path);
+        return eventually([&] { return device.lengthMs(path) > 0 && device.positionMs(path) == device.lengthMs(path); },
+                          8000);
+    }
+
+    QString wma;
+};
+
+// A WMA bell is played from a WAV the helper rendered ahead of it: the bell's
+// process loads no decoder for it (libav's plugin maps some 32 MB). The
+// rendering is made once, kept while the file is the same, and made again
+// (the old one removed) when the file changes.
+TEST_F(GstSoundDeviceRenderingTest, AWmaBellPlaysFromItsRenderingMadeAgainWhenTheFileChanges)
+{
+    SoundRendering& rendering = device.rendering();
+    rendering.useHelper(builtHelper());
+    device.expect({wma});
+    ASSERT_TRUE(eventually([&] { return !rendering.renderedPath(wma).isEmpty(); }, 20000)) << "never rendered";
+    const QString first = rendering.renderedPath(wma);
+    EXPECT_TRUE(bytesOf(first).startsWith("RIFF")) << "not a WAV file";
+    EXPECT_EQ(bytesOf(first).mid(8, 4), QByteArray("WAVE"));
+    EXPECT_EQ(rendering.renders(), 1);
+
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(playsToEnd(wma));
+    // The encoder's lead-in is cut; the tone's second stays.
+    EXPECT_NEAR(device.lengthMs(wma), 1000, 120);
+    EXPECT_EQ(rendering.renders(), 1) << "played from its rendering";
+    EXPECT_FALSE(device.preparation().loadedFormats().contains(QStringLiteral("wma")))
+        << "WMA's decoders were loaded into the bell's process";
+
+    ASSERT_TRUE(SoundFixtures::writeWma(wma, 2000, 660.0));
+    ASSERT_TRUE(age(wma, 300));
+    EXPECT_TRUE(rendering.renderedPath(wma).isEmpty()) << "a changed file's old rendering is not played";
+    device.expect({wma});
+    ASSERT_TRUE(eventually([&] { return !rendering.renderedPath(wma).isEmpty(); }, 20000)) << "not rendered again";
+    EXPECT_EQ(rendering.renders(), 2);
+    EXPECT_NE(rendering.renderedPath(wma), first);
+    // Removed once the helper has ended, a moment after the new rendering is in place.
+    EXPECT_TRUE(eventually([&] { return !QFile::exists(first); })) << "the old rendering was left in the cache";
+    ASSERT_TRUE(playsToEnd(wma));
+    EXPECT_NEAR(device.lengthMs(wma), 2000, 120);
+
+    // A new device, as after a restart, plays the rendering kept in the cache.
+    GstSoundDevice again{QString::fromLatin1(kNullSink)};
+    again.rendering().useHelper(builtHelper());
+    EXPECT_EQ(again.rendering().renderedPath(wma), rendering.renderedPath(wma));
+}
+
+// A helper that fails, hangs or is missing costs no bell: the file is played
+// directly at its second, the hung helper is killed at its time limit, and
+// the file is not tried again until it changes.
+TEST_F(GstSoundDeviceRenderingTest, ARenderingThatFailsOrHangsLeavesTheBellToPlayTheFileDirectly)
+{
+    QTemporaryDir helpers;
+    const QString pidFile = helpers.filePath(QStringLiteral("pid"));
+    struct Case
+    {
+        const char* name;
+        QByteArray script; // empty: no helper at that path
+    };
+    const Case cases[] = {
+        {"fails", "#!/bin/sh\necho 'rusak' >&2\nexit 1\n"},
+        {"hangs", "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n"},
+        {"missing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString helper = helpers.filePath(QString::fromLatin1(c.name));
+        if (!c.script.isEmpty()) {
+            QFile script(helper);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly) && script.write(c.script) == c.script.size());
+            script.close();
+            ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        GstSoundDevice fresh{QString::fromLatin1(kNullSink)};
+        SoundRendering& rendering = fresh.rendering();
+        rendering.useHelper(helper, 2s);
+        std::atomic<qint64> startedAt{-1};
+        QElapsedTimer clock;
+        fresh.setAudioStartedHook([&] { startedAt = clock.elapsed(); });
+        ASSERT_TRUE(eventually([&] { return fresh.isReady(); }, 5000));
+        fresh.expect({wma});
+        QThread::msleep(200); // the helper is under way
+        clock.start();
+        fresh.play(wma);
+        ASSERT_TRUE(eventually([&] { return startedAt >= 0; }, 3000)) << "the bell stayed silent";
+        EXPECT_LT(startedAt.load(), 1000) << "the bell waited for the rendering";
+        ASSERT_TRUE(eventually([&] { return rendering.cannotRender(wma); }, 5000));
+        EXPECT_TRUE(rendering.renderedPath(wma).isEmpty());
+        const int tried = rendering.renders();
+        EXPECT_LE(tried, 1);
+        fresh.expect({wma});
+        QThread::msleep(300);
+        EXPECT_EQ(rendering.renders(), tried) << "a file that failed is tried again while unchanged";
+        if (QByteArray(c.name) == "hangs") {
+            const QByteArray pid = bytesOf(pidFile).trimmed();
+            ASSERT_FALSE(pid.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)))
+                << "the hung helper was left running";
+        }
+    }
+}
+
+// A check of the schedule prerolls a WMA or MIDI file in the helper, so it
+// loads no heavy decoder into the bells' process either; it says what the
+// probe here would say, and a helper that does not start leaves the file to
+// be prerolled here.
+TEST_F(GstSoundDeviceRenderingTest, AFileTheBellsPlayFromARenderingIsCheckedByTheHelper)
+{
+    const QString broken = file("rusak.wma");
+    ASSERT_TRUE(writeFile(broken, QByteArray(4096, 'x')));
+    EXPECT_EQ(SoundRendering::problemOf(wma, builtHelper()), std::optional<QString>(QString()));
+    const std::optional<QString> brokenAnswer = SoundRendering::problemOf(broken, builtHelper());
+    ASSERT_TRUE(brokenAnswer.has_value());
+    EXPECT_EQ(*brokenAnswer, GstSoundFileProbe::problemsHere({broken}).value(0));
+    EXPECT_FALSE(brokenAnswer->isEmpty());
+    EXPECT_FALSE(SoundRendering::problemOf(wma, file("tidak-ada")).has_value());
 }
 
 } // namespace
