@@ -85,7 +85,7 @@ PcmDecoding PcmDecoding::decode(const QString& path, int rate, int channels)
     if (failed) {
         GError* why = nullptr;
         gst_message_parse_error(failed.get(), &why, nullptr);
-        qCWarning(lcSound) << "cannot decode" << path << "for the network output:" << (why ? why->message : "");
+        qCWarning(lcSound) << "cannot decode" << path << ":" << (why ? why->message : "");
         if (why)
             g_error_free(why);
         return {{}, QStringLiteral("berkas suara tidak dapat diurai")};

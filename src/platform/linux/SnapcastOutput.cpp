@@ -3,6 +3,7 @@
 #include "Logging.h"
 #include "PcmDecoding.h"
 #include "SnapcastLink.h"
+#include "SoundRendering.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -302,7 +303,11 @@ void SnapcastOutput::run()
             if (shared.decoded.contains(path))
                 return shared.decoded.value(path);
         }
-        PcmDecoding decoding = PcmDecoding::decode(path, m_target.rate, m_target.channels);
+        // A file the bells play from its rendering (MIDI, WMA) is decoded from that rendering, made by
+        // the local output's preparation, so its heavy decoder stays out of this process too.
+        const QString rendered = SoundRendering::isRendered(path) ? m_rendering.renderedPath(path) : QString();
+        PcmDecoding decoding =
+            PcmDecoding::decode(rendered.isEmpty() ? path : rendered, m_target.rate, m_target.channels);
         why = decoding.failure;
         const std::lock_guard lock(shared.mutex);
         if (!decoding.samples.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "SnapcastTarget.h"
 #include "SoundDevice.h"
+#include "SoundRendering.h"
 #include "SystemFacts.h"
 
 #include <QObject>
@@ -69,6 +70,7 @@ private:
 
     const SnapcastTarget m_target;
     SoundDevice& m_local;
+    const SoundRendering m_rendering; // looked up only: the local output's preparation renders
     std::shared_ptr<Shared> m_shared;
     QObject m_context; // the interface thread's: where the worker's news is handled
     std::thread m_worker;

@@ -16,7 +16,7 @@
 // in a process of its own, and played from there while the file is unchanged:
 // MIDI through the synthesiser (its soundfont cost up to half a second and tens
 // of megabytes at every bell), WMA through libav (whose plugin maps some 125
-// libraries, about 32 MB, into whatever process decodes it). The bell's
+// libraries, about 31 MB, into whatever process decodes it). The bell's
 // process never loads either. A rendering takes seconds, so it is asked for
 // ahead of the bell on a thread that is not the interface's nor the player's;
 // a file that cannot be rendered is played directly, as before.

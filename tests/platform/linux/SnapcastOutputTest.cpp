@@ -3,8 +3,10 @@
 #include "platform/linux/SnapcastOutput.h"
 #include "platform/linux/GstSoundDevice.h"
 #include "platform/linux/SnapcastLink.h"
+#include "platform/linux/SoundRendering.h"
 #include "support/Eventually.h"
 #include "support/Fakes.h"
+#include "support/ProgramRun.h"
 #include "support/SoundFixtures.h"
 #include "support/TestFiles.h"
 
@@ -265,6 +267,32 @@ TEST_F(SnapcastOutputTest, WithoutTheServerTheBellRingsOnTheLocalOutputAndSaysWh
         EXPECT_TRUE(output.networkFailure().contains(QString::fromUtf8(c.why)))
             << output.networkFailure().toStdString();
     }
+}
+
+// A WMA bell goes out from its rendering, as the local output plays it, so its
+// heavy decoder never comes into the bell's process for the network either.
+TEST_F(SnapcastOutputTest, ABellPlayedFromItsRenderingIsDecodedFromThatRendering)
+{
+    const QString wma = dir.filePath(QStringLiteral("bel.wma"));
+    ASSERT_TRUE(SoundFixtures::writeWma(wma, 1000, 440.0));
+    QFile file(wma);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // an old file: its stamp is trusted
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-300), QFileDevice::FileModificationTime));
+    file.close();
+    SoundRendering rendering;
+    rendering.useHelper(ProgramRun::builtProgramFolder() + QStringLiteral("/lakri-render"));
+    ASSERT_TRUE(rendering.render(wma)) << "the helper did not render it";
+    // Told apart by length: the rendering now holds 400 ms, the file a second.
+    ASSERT_TRUE(SoundFixtures::writeWav(rendering.renderedPath(wma), 400));
+
+    StandInServer server(fifo);
+    SnapcastOutput output(target, local);
+    output.play(wma);
+    const qint64 perSecond = 48 * 4 * 1000;
+    ASSERT_TRUE(eventually([&] { return server.bytes() >= perSecond * 3 / 10; })) << server.bytes();
+    QThread::msleep(800); // a second's file would go on
+    EXPECT_NEAR(double(server.bytes()), double(perSecond) * 0.4, perSecond * 0.05) << "not the rendering";
+    EXPECT_TRUE(local.plays.isEmpty());
 }
 
 TEST_F(SnapcastOutputTest, AScheduledBellIsWrittenItsLeadEarlyAndItsSecondDoesNotStartItAgain)
